@@ -1,0 +1,4 @@
+// The framework: modal dialogs.
+#pragma once
+
+#include "qv_types.h"

@@ -1,0 +1,4 @@
+// The framework: edit boxes.
+#pragma once
+
+#include "qv_types.h"

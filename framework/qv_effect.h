@@ -1,0 +1,4 @@
+// The framework: transition effects.
+#pragma once
+
+#include "qv_types.h"

@@ -1,0 +1,4 @@
+// The framework: memory blocks, bitmaps, DIBs, palettes and JPEG pictures.
+#pragma once
+
+#include "qv_types.h"

@@ -1,0 +1,4 @@
+// The framework: the movie module.
+#pragma once
+
+#include "qv_types.h"

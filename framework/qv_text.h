@@ -1,0 +1,4 @@
+// The framework: Japanese text drawing.
+#pragma once
+
+#include "qv_types.h"

@@ -1,0 +1,54 @@
+// The interface between the window system and the host: one table of functions per backend
+// (SDL for people, headless for tests). Only platform/ includes it.
+#pragma once
+
+#include "internal.h"
+
+#include <vector>
+
+namespace pf {
+
+struct InputEvent {
+    enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Close };
+    Kind kind = MouseMove;
+    int x = 0, y = 0;   // desktop coordinates (mouse kinds)
+    int button = 0;     // 0 left, 1 right, 2 middle
+    int vk = 0;         // virtual-key code (key kinds)
+    uint64_t timeMs = 0;
+};
+
+// Pulls mixed 16-bit interleaved samples for the audio device.
+using AudioMixProc = void (*)(int16_t* out, int frames, void* user);
+
+struct Backend {
+    const char* name;
+    // Opens the host side; reports the desktop size and colour depth.
+    bool (*start)(const Options& options, int* desktopWidth, int* desktopHeight, int* depth);
+    void (*stop)();
+    uint64_t (*clockMs)();
+    // Appends host input to out. Blocks until untilMs, or until input arrives when
+    // wakeOnInput is set. Headless: advances the virtual clock and runs its script.
+    void (*waitEvents)(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out);
+    // Appends waiting input without blocking. Headless: when nothing is due, the virtual
+    // clock moves on by 1 ms so that polling loops make progress.
+    void (*pollEvents)(std::vector<InputEvent>* out);
+    // Shows the damaged desktop rectangles.
+    void (*present)(const Surface* desktop, const std::vector<Rect>& damage);
+    // The pointer image (null = arrow) and whether it is shown.
+    void (*setCursor)(const CursorResource* cursor, bool visible);
+    void (*warpCursor)(int x, int y);
+    void (*setTitle)(const char* utf8);
+    void (*beep)();
+    // Audio out: the mix procedure is called from the audio thread (SDL) or from waits
+    // (headless, which discards the samples).
+    bool (*startAudio)(int rate, int channels, AudioMixProc mix, void* user);
+    void (*stopAudio)();
+    void (*lockAudio)(bool lock);
+};
+
+const Backend* sdlBackend();
+const Backend* headlessBackend();
+// The backend init chose.
+const Backend* backend();
+
+}  // namespace pf
