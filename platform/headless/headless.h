@@ -1,0 +1,66 @@
+// The headless backend's test API: input at virtual times, the virtual clock, scripts,
+// snapshots, and what the backend last saw of presents, cursor, title and beeps.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/backend.h"
+
+#include <string>
+#include <vector>
+
+namespace pf::headless {
+
+// ---- Input at the current virtual time (desktop coordinates) -----------------------------
+
+void mouseMove(int x, int y);
+// button: 0 left, 1 right, 2 middle; pressed at the pointer's current position.
+void mouseButton(int button, bool down);
+void key(int vk, bool down);
+void closeRequest();
+// Queues an input event delayMs after now; its time and, for buttons, the pointer position
+// are filled in when it fires.
+void schedule(uint64_t delayMs, const InputEvent& event);
+
+// ---- Clock -------------------------------------------------------------------------------
+
+// Moves the virtual clock on, firing what falls due on the way; the input waits for the
+// next poll or wait.
+void advance(uint64_t ms);
+uint64_t now();
+
+// ---- Scripts -----------------------------------------------------------------------------
+
+// Parses a plain-text script and puts its actions on the timeline from now on. Lines:
+//   move X Y | down [left|right|middle] | up [...] | click X Y | key NAME [shift] [ctrl] [alt]
+//   wait MS | close | snapshot FILE.png | # comment
+// On a bad line nothing is queued and error says "line N: ...".
+bool loadScript(const std::string& text, std::string* error);
+bool loadScriptFile(const std::string& path, std::string* error);
+// True when nothing queued (scripted or scheduled) is left to fire.
+bool scriptDone();
+// Snapshots from scripts that could not be written so far.
+int snapshotFailures();
+
+// ---- Snapshots ---------------------------------------------------------------------------
+
+// Writes the desktop framebuffer as an 8-bit RGB PNG; false when it cannot be written.
+bool snapshotDesktop(const std::string& path);
+bool snapshotSurface(const Surface* surface, const std::string& path);
+// Reads an 8-bit PNG back as XRGB rows; false when it is not a readable PNG.
+bool readPng(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels);
+
+// ---- What the backend saw ----------------------------------------------------------------
+
+int presentCount();
+// The union of every rectangle presented since start or the last clearPresented.
+const Region* presentedDamage();
+void clearPresented();
+bool cursorVisible();
+int cursorId();  // resource id of the cursor last set, 0 for the arrow
+Point pointerPos();  // last move or warp
+std::string title();  // UTF-8
+int beeps();
+// Audio frames handed to the mix procedure since audio started.
+uint64_t mixedFrames();
+
+}  // namespace pf::headless

@@ -1,0 +1,328 @@
+// The headless backend: a virtual desktop and clock, input from a timeline, silent audio.
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <sstream>
+
+namespace pf::headless {
+
+// Chunk of frames handed to the mix procedure per call.
+constexpr int kMixChunkFrames = 1024;
+// A single wait mixes at most this much: the samples are discarded anyway, and a wait that
+// jumps far ahead (an idle program waiting for input that never comes) must still return.
+constexpr uint64_t kMaxMixMsPerWait = 10 * 60 * 1000;
+
+static uint64_t gClock = 0;
+static std::deque<TimedAction> gTimeline;    // by time, then queue order
+static std::vector<InputEvent> gArrived;     // fired, not yet handed to the window system
+static Point gPointer;
+static int gSnapshotFailures = 0;
+
+static int gPresentCount = 0;
+static Region* gPresented = nullptr;
+
+static const CursorResource* gCursor = nullptr;
+static bool gCursorVisible = true;
+static std::string gTitle;
+static int gBeeps = 0;
+
+static AudioMixProc gMix = nullptr;
+static void* gMixUser = nullptr;
+static int gAudioRate = 0;
+static int gAudioChannels = 0;
+static uint64_t gAudioStartMs = 0;
+static uint64_t gMixedFrames = 0;
+static std::vector<int16_t> gMixBuffer;
+
+// ---- Timeline ----------------------------------------------------------------------------
+
+void queueAction(const TimedAction& action) {
+    auto at = std::upper_bound(gTimeline.begin(), gTimeline.end(), action.timeMs,
+                               [](uint64_t t, const TimedAction& a) { return t < a.timeMs; });
+    gTimeline.insert(at, action);
+}
+
+static void queueInputNow(InputEvent event, bool atPointer) {
+    TimedAction action;
+    action.kind = TimedAction::Input;
+    action.timeMs = gClock;
+    action.event = event;
+    action.atPointer = atPointer;
+    queueAction(action);
+}
+
+static void fire(const TimedAction& action) {
+    if (action.kind == TimedAction::Snapshot) {
+        if (!snapshotDesktop(action.path)) {
+            std::fprintf(stderr, "headless: cannot write snapshot %s\n", action.path.c_str());
+            gSnapshotFailures++;
+        }
+        return;
+    }
+    InputEvent event = action.event;
+    event.timeMs = gClock;
+    if (action.atPointer) {
+        event.x = gPointer.x;
+        event.y = gPointer.y;
+    }
+    if (event.kind == InputEvent::MouseMove) gPointer = {event.x, event.y};
+    gArrived.push_back(event);
+}
+
+static void fireDue() {
+    while (!gTimeline.empty() && gTimeline.front().timeMs <= gClock) {
+        TimedAction action = std::move(gTimeline.front());
+        gTimeline.pop_front();
+        fire(action);
+    }
+}
+
+static void handOver(std::vector<InputEvent>* out) {
+    if (out) out->insert(out->end(), gArrived.begin(), gArrived.end());
+    gArrived.clear();
+}
+
+// ---- Audio -------------------------------------------------------------------------------
+
+// Calls the mix procedure for the frames the clock has passed since the last call.
+static void mixElapsed() {
+    if (!gMix) return;
+    uint64_t due = (gClock - gAudioStartMs) * uint64_t(gAudioRate) / 1000;
+    uint64_t cap = kMaxMixMsPerWait * uint64_t(gAudioRate) / 1000;
+    if (due - gMixedFrames > cap) gMixedFrames = due - cap;
+    gMixBuffer.resize(size_t(kMixChunkFrames) * size_t(gAudioChannels));
+    while (gMixedFrames < due) {
+        int frames = int(std::min<uint64_t>(due - gMixedFrames, kMixChunkFrames));
+        gMix(gMixBuffer.data(), frames, gMixUser);
+        gMixedFrames += uint64_t(frames);
+    }
+}
+
+// Moves the clock towards t (never back), firing what falls due at each step on the way;
+// with stopOnInput it stops at the first input that fires.
+static void runClock(uint64_t t, bool stopOnInput) {
+    fireDue();
+    while (gClock < t && !(stopOnInput && !gArrived.empty())) {
+        uint64_t step = t;
+        if (!gTimeline.empty() && gTimeline.front().timeMs < step) step = gTimeline.front().timeMs;
+        gClock = step;
+        fireDue();
+    }
+    mixElapsed();
+}
+
+// ---- Backend functions -------------------------------------------------------------------
+
+static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
+    *desktopWidth = options.desktopWidth > 0 ? options.desktopWidth : 1024;
+    *desktopHeight = options.desktopHeight > 0 ? options.desktopHeight : 768;
+    *depth = options.colorDepth > 0 ? options.colorDepth : 32;
+    gClock = 0;
+    gTimeline.clear();
+    gArrived.clear();
+    gPointer = {};
+    gSnapshotFailures = 0;
+    gPresentCount = 0;
+    if (gPresented) deleteRegion(gPresented);
+    gPresented = nullptr;
+    gCursor = nullptr;
+    gCursorVisible = true;
+    gTitle.clear();
+    gBeeps = 0;
+    gMix = nullptr;
+    return true;
+}
+
+static void stop() {
+    gMix = nullptr;
+    gTimeline.clear();
+    gArrived.clear();
+    if (gPresented) deleteRegion(gPresented);
+    gPresented = nullptr;
+}
+
+static uint64_t clockNow() { return gClock; }
+
+static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out) {
+    runClock(untilMs, wakeOnInput);
+    handOver(out);
+}
+
+static void pollEvents(std::vector<InputEvent>* out) {
+    fireDue();
+    if (gArrived.empty()) {
+        runClock(gClock + 1, false);
+        return;
+    }
+    handOver(out);
+}
+
+static void present(const Surface* desktop, const std::vector<Rect>& damage) {
+    (void)desktop;
+    gPresentCount++;
+    if (!gPresented) gPresented = createEmptyRegion();
+    for (const Rect& r : damage) {
+        if (rectEmpty(r)) continue;
+        Region* piece = createRectRegion(r);
+        combineRegion(gPresented, gPresented, piece, RGN_OR);
+        deleteRegion(piece);
+    }
+}
+
+static void setCursor(const CursorResource* cursor, bool visible) {
+    gCursor = cursor;
+    gCursorVisible = visible;
+}
+
+static void warpCursor(int x, int y) { gPointer = {x, y}; }
+
+static void setTitle(const char* utf8) { gTitle = utf8 ? utf8 : ""; }
+
+static void beep() { gBeeps++; }
+
+static bool startAudio(int rate, int channels, AudioMixProc mix, void* user) {
+    if (!mix || rate <= 0 || channels <= 0) return false;
+    gMix = mix;
+    gMixUser = user;
+    gAudioRate = rate;
+    gAudioChannels = channels;
+    gAudioStartMs = gClock;
+    gMixedFrames = 0;
+    return true;
+}
+
+static void stopAudio() { gMix = nullptr; }
+
+// The mix runs on the waiting thread, so there is nothing to lock.
+static void lockAudio(bool) {}
+
+// ---- Test API ----------------------------------------------------------------------------
+
+void mouseMove(int x, int y) {
+    InputEvent e;
+    e.kind = InputEvent::MouseMove;
+    e.x = x;
+    e.y = y;
+    queueInputNow(e, false);
+}
+
+void mouseButton(int button, bool down) {
+    InputEvent e;
+    e.kind = down ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+    e.button = button;
+    queueInputNow(e, true);
+}
+
+void key(int vk, bool down) {
+    InputEvent e;
+    e.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
+    e.vk = vk;
+    queueInputNow(e, false);
+}
+
+void closeRequest() {
+    InputEvent e;
+    e.kind = InputEvent::Close;
+    queueInputNow(e, false);
+}
+
+void schedule(uint64_t delayMs, const InputEvent& event) {
+    TimedAction action;
+    action.kind = TimedAction::Input;
+    action.timeMs = gClock + delayMs;
+    action.event = event;
+    action.atPointer = event.kind == InputEvent::ButtonDown || event.kind == InputEvent::ButtonUp;
+    queueAction(action);
+}
+
+void advance(uint64_t ms) { runClock(gClock + ms, false); }
+
+uint64_t now() { return gClock; }
+
+bool loadScript(const std::string& text, std::string* error) {
+    std::vector<TimedAction> actions;
+    if (!parseScript(text, &actions, error)) return false;
+    for (TimedAction& a : actions) {
+        a.timeMs += gClock;
+        queueAction(a);
+    }
+    return true;
+}
+
+bool loadScriptFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return loadScript(text.str(), error);
+}
+
+bool scriptDone() { return gTimeline.empty(); }
+
+int snapshotFailures() { return gSnapshotFailures; }
+
+bool snapshotDesktop(const std::string& path) { return snapshotSurface(desktopSurface(), path); }
+
+bool snapshotSurface(const Surface* surface, const std::string& path) {
+    if (!surface || surface->width <= 0 || surface->height <= 0) return false;
+    if (surface->pixels.size() < size_t(surface->width) * size_t(surface->height)) return false;
+    return writePng(path, surface->width, surface->height, surface->pixels.data());
+}
+
+int presentCount() { return gPresentCount; }
+
+const Region* presentedDamage() {
+    if (!gPresented) gPresented = createEmptyRegion();
+    return gPresented;
+}
+
+void clearPresented() {
+    gPresentCount = 0;
+    if (gPresented) deleteRegion(gPresented);
+    gPresented = nullptr;
+}
+
+bool cursorVisible() { return gCursorVisible; }
+
+int cursorId() { return gCursor ? gCursor->id : 0; }
+
+Point pointerPos() { return gPointer; }
+
+std::string title() { return gTitle; }
+
+int beeps() { return gBeeps; }
+
+uint64_t mixedFrames() { return gMixedFrames; }
+
+}  // namespace pf::headless
+
+namespace pf {
+
+const Backend* headlessBackend() {
+    static const Backend table = {
+        "headless",
+        headless::start,
+        headless::stop,
+        headless::clockNow,
+        headless::waitEvents,
+        headless::pollEvents,
+        headless::present,
+        headless::setCursor,
+        headless::warpCursor,
+        headless::setTitle,
+        headless::beep,
+        headless::startAudio,
+        headless::stopAudio,
+        headless::lockAudio,
+    };
+    return &table;
+}
+
+}  // namespace pf
