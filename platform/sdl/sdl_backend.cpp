@@ -1,0 +1,386 @@
+// The SDL backend: one host window shows the desktop; mouse, keys, cursor, audio out.
+#include "platform/backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace pf::sdl {
+
+static SDL_Window* gWindow = nullptr;
+static SDL_Renderer* gRenderer = nullptr;
+static SDL_Texture* gTexture = nullptr;
+static int gDesktopWidth = 0;
+static int gDesktopHeight = 0;
+
+static SDL_Cursor* gArrow = nullptr;
+static std::map<const CursorResource*, SDL_Cursor*> gCursors;  // made once per resource
+
+static SDL_AudioDeviceID gAudio = 0;
+static AudioMixProc gMix = nullptr;
+static void* gMixUser = nullptr;
+static int gAudioRate = 0;
+static int gAudioChannels = 0;
+
+// The beep: a short square tone added to the mix (audio thread, under the device lock).
+constexpr int kBeepHz = 880;
+constexpr int kBeepMs = 120;
+constexpr int kBeepAmplitude = 6000;
+static int gBeepFramesLeft = 0;
+static int gBeepPhase = 0;
+
+// ---- Keys --------------------------------------------------------------------------------
+
+struct KeyMap {
+    SDL_Keycode sym;
+    int vk;
+};
+
+// Letters and main-row digits are mapped by range, everything else here.
+static const KeyMap kKeys[] = {
+    {SDLK_F1, VK_F1},         {SDLK_F2, VK_F2},         {SDLK_F3, VK_F3},
+    {SDLK_F4, VK_F4},         {SDLK_F5, VK_F5},         {SDLK_F6, VK_F6},
+    {SDLK_F7, VK_F7},         {SDLK_F8, VK_F8},         {SDLK_F9, VK_F9},
+    {SDLK_F10, VK_F10},       {SDLK_F11, VK_F11},       {SDLK_F12, VK_F12},
+    {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},   {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},   {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},     {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_HOME, VK_HOME},     {SDLK_END, VK_END},       {SDLK_DELETE, VK_DELETE},
+    {SDLK_LSHIFT, VK_SHIFT},  {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},
+};
+
+// 0 for a key the window system does not know.
+static int virtualKey(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + int(sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + int(sym - SDLK_0);
+    for (const KeyMap& k : kKeys)
+        if (k.sym == sym) return k.vk;
+    return 0;
+}
+
+// ---- Host window -------------------------------------------------------------------------
+
+// Host window points to desktop pixels; the two differ when the window had to be scaled.
+static Point toDesktop(int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    if (w <= 0 || h <= 0) return {x, y};
+    return {int(int64_t(x) * gDesktopWidth / w), int(int64_t(y) * gDesktopHeight / h)};
+}
+
+static void showTexture() {
+    SDL_RenderClear(gRenderer);
+    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+    SDL_RenderPresent(gRenderer);
+}
+
+// The largest size of the desktop's shape that fits the display's usable area.
+static void fitToDisplay(int* w, int* h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    if (*w <= usable.w && *h <= usable.h) return;
+    double scale = std::min(double(usable.w) / *w, double(usable.h) / *h);
+    *w = std::max(1, int(std::floor(*w * scale)));
+    *h = std::max(1, int(std::floor(*h * scale)));
+}
+
+static bool openWindow(const Options& options, int* depth) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    *depth = int(SDL_BITSPERPIXEL(mode.format));
+    bool sized = options.desktopWidth > 0 && options.desktopHeight > 0;
+    gDesktopWidth = sized ? options.desktopWidth : mode.w;
+    gDesktopHeight = sized ? options.desktopHeight : mode.h;
+    if (sized) {
+        int w = gDesktopWidth, h = gDesktopHeight;
+        fitToDisplay(&w, &h);
+        gWindow = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    } else {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+        gWindow = SDL_CreateWindow("", bounds.x, bounds.y, mode.w, mode.h, SDL_WINDOW_BORDERLESS);
+    }
+    if (!gWindow) return false;
+    gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
+    if (!gRenderer) return false;
+    gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 gDesktopWidth, gDesktopHeight);
+    if (!gTexture) return false;
+    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
+    showTexture();
+    return true;
+}
+
+static void closeWindow() {
+    if (gTexture) SDL_DestroyTexture(gTexture);
+    if (gRenderer) SDL_DestroyRenderer(gRenderer);
+    if (gWindow) SDL_DestroyWindow(gWindow);
+    gTexture = nullptr;
+    gRenderer = nullptr;
+    gWindow = nullptr;
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+static int buttonIndex(uint8_t button) {
+    if (button == SDL_BUTTON_LEFT) return 0;
+    if (button == SDL_BUTTON_RIGHT) return 1;
+    if (button == SDL_BUTTON_MIDDLE) return 2;
+    return -1;
+}
+
+// Appends the input an SDL event carries; false when it carries none.
+static bool translate(const SDL_Event& e, std::vector<InputEvent>* out) {
+    InputEvent in;
+    in.timeMs = SDL_GetTicks64();
+    switch (e.type) {
+    case SDL_MOUSEMOTION: {
+        Point p = toDesktop(e.motion.x, e.motion.y);
+        in.kind = InputEvent::MouseMove;
+        in.x = p.x;
+        in.y = p.y;
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        in.button = buttonIndex(e.button.button);
+        if (in.button < 0) return false;
+        Point p = toDesktop(e.button.x, e.button.y);
+        in.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+        in.x = p.x;
+        in.y = p.y;
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        in.vk = virtualKey(e.key.keysym.sym);
+        if (in.vk == 0) return false;
+        in.kind = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+        break;
+    case SDL_QUIT:
+        in.kind = InputEvent::Close;
+        break;
+    case SDL_WINDOWEVENT:
+        // The host lost what the window showed: show the texture again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            showTexture();
+        return false;
+    default:
+        return false;
+    }
+    out->push_back(in);
+    return true;
+}
+
+// Translates every waiting event; true when any of them was input.
+static bool drainEvents(std::vector<InputEvent>* out) {
+    bool input = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (translate(e, out)) input = true;
+    return input;
+}
+
+// ---- Audio -------------------------------------------------------------------------------
+
+static void addBeep(int16_t* samples, int frames) {
+    int period = std::max(2, gAudioRate / kBeepHz);
+    for (int f = 0; f < frames && gBeepFramesLeft > 0; f++, gBeepFramesLeft--) {
+        int tone = (gBeepPhase++ % period) < period / 2 ? kBeepAmplitude : -kBeepAmplitude;
+        for (int c = 0; c < gAudioChannels; c++) {
+            int v = samples[f * gAudioChannels + c] + tone;
+            samples[f * gAudioChannels + c] = int16_t(std::clamp(v, -32768, 32767));
+        }
+    }
+}
+
+static void audioCallback(void*, Uint8* stream, int len) {
+    int frames = len / int(sizeof(int16_t) * size_t(gAudioChannels));
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    SDL_memset(stream, 0, size_t(len));
+    if (gMix) gMix(samples, frames, gMixUser);
+    addBeep(samples, frames);
+}
+
+// ---- Backend functions -------------------------------------------------------------------
+
+static void stopAudio();
+
+static void stop() {
+    stopAudio();
+    for (auto& entry : gCursors) SDL_FreeCursor(entry.second);
+    gCursors.clear();
+    if (gArrow) SDL_FreeCursor(gArrow);
+    gArrow = nullptr;
+    closeWindow();
+    SDL_Quit();
+}
+
+static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!openWindow(options, depth)) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        stop();
+        return false;
+    }
+    *desktopWidth = gDesktopWidth;
+    *desktopHeight = gDesktopHeight;
+    return true;
+}
+
+static uint64_t clockMs() { return SDL_GetTicks64(); }
+
+static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out) {
+    for (;;) {
+        bool input = drainEvents(out);
+        if (input && wakeOnInput) return;
+        uint64_t now = SDL_GetTicks64();
+        if (now >= untilMs) return;
+        int timeout = int(std::min<uint64_t>(untilMs - now, INT_MAX));
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, timeout) && translate(e, out) && wakeOnInput) return;
+    }
+}
+
+static void pollEvents(std::vector<InputEvent>* out) { drainEvents(out); }
+
+static void present(const Surface* desktop, const std::vector<Rect>& damage) {
+    if (!gTexture || !desktop) return;
+    int w = std::min(desktop->width, gDesktopWidth);
+    int h = std::min(desktop->height, gDesktopHeight);
+    bool changed = false;
+    for (const Rect& r : damage) {
+        int left = std::max(r.left, 0), top = std::max(r.top, 0);
+        int right = std::min(r.right, w), bottom = std::min(r.bottom, h);
+        if (left >= right || top >= bottom) continue;
+        SDL_Rect area = {left, top, right - left, bottom - top};
+        const uint32_t* first = desktop->pixels.data() + size_t(top) * size_t(desktop->width) + size_t(left);
+        SDL_UpdateTexture(gTexture, &area, first, desktop->width * int(sizeof(uint32_t)));
+        changed = true;
+    }
+    if (changed) showTexture();
+}
+
+static SDL_Cursor* hostCursor(const CursorResource* c) {
+    if (!c || !c->argb || c->width <= 0 || c->height <= 0) {
+        if (!gArrow) gArrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        return gArrow;
+    }
+    auto found = gCursors.find(c);
+    if (found != gCursors.end()) return found->second;
+    // SDL only reads the pixels here; the cursor keeps its own copy.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(c->argb), c->width, c->height, 32, c->width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Cursor* cursor = image ? SDL_CreateColorCursor(image, c->hotX, c->hotY) : nullptr;
+    if (image) SDL_FreeSurface(image);
+    if (!cursor) return hostCursor(nullptr);
+    gCursors[c] = cursor;
+    return cursor;
+}
+
+static void setCursor(const CursorResource* cursor, bool visible) {
+    if (!gWindow) return;
+    SDL_Cursor* c = hostCursor(cursor);
+    if (c) SDL_SetCursor(c);
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+static void warpCursor(int x, int y) {
+    if (!gWindow || gDesktopWidth <= 0 || gDesktopHeight <= 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    SDL_WarpMouseInWindow(gWindow, int(int64_t(x) * w / gDesktopWidth),
+                          int(int64_t(y) * h / gDesktopHeight));
+}
+
+static void setTitle(const char* utf8) {
+    if (gWindow) SDL_SetWindowTitle(gWindow, utf8 ? utf8 : "");
+}
+
+static void beep() {
+    if (!gAudio) return;
+    SDL_LockAudioDevice(gAudio);
+    gBeepFramesLeft = gAudioRate * kBeepMs / 1000;
+    gBeepPhase = 0;
+    SDL_UnlockAudioDevice(gAudio);
+}
+
+static bool startAudio(int rate, int channels, AudioMixProc mix, void* user) {
+    if (!mix || rate <= 0 || channels <= 0) return false;
+    stopAudio();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    gMix = mix;
+    gMixUser = user;
+    gAudioRate = rate;
+    gAudioChannels = channels;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = Uint8(channels);
+    want.samples = 1024;
+    want.callback = audioCallback;
+    // No changes allowed: SDL converts to whatever the device takes.
+    gAudio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (!gAudio) {
+        std::fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        gMix = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(gAudio, 0);
+    return true;
+}
+
+static void stopAudio() {
+    if (!gAudio) return;
+    SDL_CloseAudioDevice(gAudio);
+    gAudio = 0;
+    gMix = nullptr;
+    gBeepFramesLeft = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+static void lockAudio(bool lock) {
+    if (!gAudio) return;
+    if (lock)
+        SDL_LockAudioDevice(gAudio);
+    else
+        SDL_UnlockAudioDevice(gAudio);
+}
+
+}  // namespace pf::sdl
+
+namespace pf {
+
+const Backend* sdlBackend() {
+    static const Backend table = {
+        "sdl",
+        sdl::start,
+        sdl::stop,
+        sdl::clockMs,
+        sdl::waitEvents,
+        sdl::pollEvents,
+        sdl::present,
+        sdl::setCursor,
+        sdl::warpCursor,
+        sdl::setTitle,
+        sdl::beep,
+        sdl::startAudio,
+        sdl::stopAudio,
+        sdl::lockAudio,
+    };
+    return &table;
+}
+
+}  // namespace pf
