@@ -1,0 +1,337 @@
+// Surfaces, device contexts, fills, blits and the nearest-pixel stretch.
+#include "platform/internal.h"
+#include "platform/stretch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace pf {
+
+static constexpr int kMaxSurfaceSide = 16384;
+
+// ---- Surfaces ----------------------------------------------------------------------------
+
+Surface* createSurface(int width, int height) {
+    if (width < 1 || width > kMaxSurfaceSide || height < 1 || height > kMaxSurfaceSide) return nullptr;
+    Surface* s = new Surface;
+    s->width = width;
+    s->height = height;
+    s->pixels.assign(size_t(width) * size_t(height), 0);
+    return s;
+}
+
+void deleteSurface(Surface* s) {
+    delete s;
+}
+
+int surfaceWidth(const Surface* s) {
+    return s ? s->width : 0;
+}
+
+int surfaceHeight(const Surface* s) {
+    return s ? s->height : 0;
+}
+
+uint32_t* surfacePixels(Surface* s) {
+    return s ? s->pixels.data() : nullptr;
+}
+
+const uint32_t* surfacePixels(const Surface* s) {
+    return s ? s->pixels.data() : nullptr;
+}
+
+static Rect surfaceBounds(const Surface* s) {
+    return Rect{0, 0, s->width, s->height};
+}
+
+static uint32_t* pixelAt(Surface* s, int x, int y) {
+    return s->pixels.data() + size_t(y) * size_t(s->width) + size_t(x);
+}
+
+// ---- Device contexts ---------------------------------------------------------------------
+
+DC* createMemoryDC() {
+    DC* dc = new DC;
+    dc->ownSurface = createSurface(1, 1);
+    dc->surface = dc->ownSurface;
+    return dc;
+}
+
+DC* makeDesktopDC(Window* wnd, Point origin, const Region& clip) {
+    DC* dc = new DC;
+    dc->surface = desktopSurface();
+    dc->window = wnd;
+    dc->origin = origin;
+    dc->clipped = true;
+    dc->clip = clip;
+    return dc;
+}
+
+// A null surface is refused: a DC always has something to draw into.
+Surface* selectSurface(DC* dc, Surface* s) {
+    if (!dc || !s) return nullptr;
+    Surface* previous = dc->surface;
+    dc->surface = s;
+    return previous;
+}
+
+Surface* dcSurface(const DC* dc) {
+    return dc ? dc->surface : nullptr;
+}
+
+void deleteDC(DC* dc) {
+    if (!dc) return;
+    deleteSurface(dc->ownSurface);
+    delete dc;
+}
+
+Rgb setTextColor(DC* dc, Rgb c) {
+    if (!dc) return 0;
+    return std::exchange(dc->textColor, c & 0xFFFFFF);
+}
+
+Rgb setBkColor(DC* dc, Rgb c) {
+    if (!dc) return 0;
+    return std::exchange(dc->bkColor, c & 0xFFFFFF);
+}
+
+int setBkMode(DC* dc, int mode) {
+    if (!dc) return 0;
+    return std::exchange(dc->bkMode, mode);
+}
+
+int setTextCharacterExtra(DC* dc, int extra) {
+    if (!dc) return 0;
+    return std::exchange(dc->charExtra, extra);
+}
+
+Rgb textColor(const DC* dc) {
+    return dc ? dc->textColor : 0;
+}
+
+Rgb bkColor(const DC* dc) {
+    return dc ? dc->bkColor : 0;
+}
+
+int bkMode(const DC* dc) {
+    return dc ? dc->bkMode : 0;
+}
+
+int textCharacterExtra(const DC* dc) {
+    return dc ? dc->charExtra : 0;
+}
+
+Font* selectFont(DC* dc, Font* f) {
+    if (!dc) return nullptr;
+    return std::exchange(dc->font, f);
+}
+
+Font* dcFont(const DC* dc) {
+    return dc ? dc->font : nullptr;
+}
+
+void setClipRect(DC* dc, const Rect* r) {
+    if (!dc) return;
+    dc->hasUserClip = r != nullptr;
+    dc->userClip = r ? *r : Rect{};
+}
+
+std::vector<Rect> drawableRects(const DC* dc) {
+    std::vector<Rect> out;
+    if (!dc || !dc->surface) return out;
+    Rect limit = surfaceBounds(dc->surface);
+    if (dc->hasUserClip) {
+        limit = intersectRect(limit, offsetRect(dc->userClip, dc->origin.x, dc->origin.y));
+    }
+    if (rectEmpty(limit)) return out;
+    if (!dc->clipped) {
+        out.push_back(limit);
+        return out;
+    }
+    for (const Rect& r : dc->clip.rects) {
+        Rect part = intersectRect(r, limit);
+        if (!rectEmpty(part)) out.push_back(part);
+    }
+    return out;
+}
+
+// Drawing into the desktop framebuffer must reach the screen at the next present.
+static void touched(const DC* dc, const Rect& surfaceRect) {
+    if (dc->surface == desktopSurface()) markDamage(surfaceRect);
+}
+
+// ---- Fills -------------------------------------------------------------------------------
+
+// Fills r (surface coordinates, already clipped) of the DC's surface.
+static void fillSurfaceRect(DC* dc, const Rect& r, Rgb c) {
+    size_t width = size_t(r.right - r.left);
+    for (int y = r.top; y < r.bottom; ++y) std::fill_n(pixelAt(dc->surface, r.left, y), width, c);
+    touched(dc, r);
+}
+
+void fillRect(DC* dc, const Rect& r, Rgb c) {
+    if (!dc || rectEmpty(r)) return;
+    Rect target = offsetRect(r, dc->origin.x, dc->origin.y);
+    for (const Rect& d : drawableRects(dc)) {
+        Rect part = intersectRect(target, d);
+        if (!rectEmpty(part)) fillSurfaceRect(dc, part, c & 0xFFFFFF);
+    }
+}
+
+void frameRect(DC* dc, const Rect& r, Rgb c) {
+    if (!dc || rectEmpty(r)) return;
+    fillRect(dc, Rect{r.left, r.top, r.right, r.top + 1}, c);
+    fillRect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
+    fillRect(dc, Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
+    fillRect(dc, Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
+}
+
+void fillRegion(DC* dc, const Region* rgn, Rgb c) {
+    if (!dc || !rgn) return;
+    for (const Rect& r : rgn->rects) fillRect(dc, r, c);
+}
+
+// ---- Blits -------------------------------------------------------------------------------
+
+// Where copied pixels come from: a surface, or a snapshot of part of one when source and
+// destination overlap in the same surface.
+struct PixelSource {
+    const uint32_t* pixels;
+    int left, top;  // surface position of pixels[0]
+    size_t stride;  // pixels per row
+};
+
+static const uint32_t* sourceRow(const PixelSource& src, int x, int y) {
+    return src.pixels + size_t(y - src.top) * src.stride + size_t(x - src.left);
+}
+
+static PixelSource snapshotOf(const Surface* s, const Rect& r, std::vector<uint32_t>* store) {
+    size_t width = size_t(r.right - r.left);
+    store->resize(width * size_t(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::memcpy(store->data() + size_t(y - r.top) * width,
+                    s->pixels.data() + size_t(y) * size_t(s->width) + size_t(r.left), width * sizeof(uint32_t));
+    }
+    return PixelSource{store->data(), r.left, r.top, width};
+}
+
+bool bitBlt(DC* dst, int dx, int dy, int w, int h, DC* src, int sx, int sy) {
+    if (!dst || !src) return false;
+    if (w <= 0 || h <= 0 || !dst->surface || !src->surface) return true;
+    const Surface* from = src->surface;
+    int fromX = sx + src->origin.x, fromY = sy + src->origin.y;
+    Rect source = intersectRect(Rect{fromX, fromY, fromX + w, fromY + h}, surfaceBounds(from));
+    if (rectEmpty(source)) return true;
+    int shiftX = dx + dst->origin.x - fromX, shiftY = dy + dst->origin.y - fromY;
+    Rect target = offsetRect(source, shiftX, shiftY);
+
+    PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
+    std::vector<uint32_t> snapshot;
+    if (from == dst->surface && !rectEmpty(intersectRect(source, target))) {
+        pixels = snapshotOf(from, source, &snapshot);
+    }
+    for (const Rect& d : drawableRects(dst)) {
+        Rect part = intersectRect(target, d);
+        if (rectEmpty(part)) continue;
+        size_t bytes = size_t(part.right - part.left) * sizeof(uint32_t);
+        for (int y = part.top; y < part.bottom; ++y) {
+            std::memcpy(pixelAt(dst->surface, part.left, y), sourceRow(pixels, part.left - shiftX, y - shiftY), bytes);
+        }
+        touched(dst, part);
+    }
+    return true;
+}
+
+// ---- Stretching --------------------------------------------------------------------------
+
+static Rect boundingBox(const std::vector<Rect>& rects) {
+    Rect box = rects.front();
+    for (const Rect& r : rects) {
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    return box;
+}
+
+// The source coordinate of each of count destination positions starting at offset first
+// into a destination span of length dstLength. Returns in [*from, *to) the positions whose
+// source lies in [0, srcLimit); the mapping never decreases, so they form one run.
+static std::vector<int> sourceTable(int first, int count, int64_t srcStart, int64_t srcLength,
+                                    int64_t dstLength, int srcLimit, int* from, int* to) {
+    std::vector<int> table(size_t(count), 0);
+    *from = count;
+    *to = count;
+    for (int i = 0; i < count; ++i) {
+        int64_t s = srcStart + int64_t(first + i) * srcLength / dstLength;
+        if (s < 0) continue;
+        if (s >= srcLimit) {
+            *to = i;
+            break;
+        }
+        if (*from == count) *from = i;
+        table[size_t(i)] = int(s);
+    }
+    if (*to < *from) *to = *from;
+    return table;
+}
+
+void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
+                 StretchRowReader readRow, const void* source) {
+    int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
+    int64_t sw = int64_t(sr.right) - sr.left, sh = int64_t(sr.bottom) - sr.top;
+    if (!dc || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    std::vector<Rect> rects = drawableRects(dc);
+    if (rects.empty()) return;
+    Rect target = offsetRect(dr, dc->origin.x, dc->origin.y);
+    Rect box = intersectRect(target, boundingBox(rects));
+    if (rectEmpty(box)) return;
+
+    int colFrom, colTo, rowFrom, rowTo;
+    std::vector<int> cols = sourceTable(box.left - target.left, box.right - box.left, sr.left, sw, dw,
+                                        srcWidth, &colFrom, &colTo);
+    std::vector<int> rows = sourceTable(box.top - target.top, box.bottom - box.top, sr.top, sh, dh,
+                                        srcHeight, &rowFrom, &rowTo);
+    Rect valid{box.left + colFrom, box.top + rowFrom, box.left + colTo, box.top + rowTo};
+    for (const Rect& d : rects) {
+        Rect part = intersectRect(valid, d);
+        if (rectEmpty(part)) continue;
+        const int* partCols = cols.data() + (part.left - box.left);
+        int count = part.right - part.left;
+        for (int y = part.top; y < part.bottom; ++y) {
+            readRow(source, rows[size_t(y - box.top)], partCols, count, pixelAt(dc->surface, part.left, y));
+        }
+        touched(dc, part);
+    }
+}
+
+static void readSurfaceRow(const void* source, int sy, const int* cols, int count, uint32_t* out) {
+    const PixelSource* src = static_cast<const PixelSource*>(source);
+    const uint32_t* row = src->pixels + size_t(sy) * src->stride;
+    for (int i = 0; i < count; ++i) out[i] = row[cols[i]];
+}
+
+bool stretchBlt(DC* dst, const Rect& dr, DC* src, const Rect& sr) {
+    if (!dst || !src) return false;
+    if (!dst->surface || !src->surface) return true;
+    const Surface* from = src->surface;
+    Rect sourceRect = offsetRect(sr, src->origin.x, src->origin.y);
+    PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
+    std::vector<uint32_t> snapshot;
+    if (from == dst->surface) pixels = snapshotOf(from, surfaceBounds(from), &snapshot);
+    stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels);
+    return true;
+}
+
+uint32_t getPixel(const DC* dc, int x, int y) {
+    if (!dc || !dc->surface) return 0xFFFFFFFF;
+    x += dc->origin.x;
+    y += dc->origin.y;
+    const Surface* s = dc->surface;
+    if (x < 0 || y < 0 || x >= s->width || y >= s->height) return 0xFFFFFFFF;
+    return s->pixels[size_t(y) * size_t(s->width) + size_t(x)];
+}
+
+}  // namespace pf

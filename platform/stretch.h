@@ -1,0 +1,18 @@
+// The one nearest-pixel stretch that surface blits and DIB drawing share (draw.cpp).
+#pragma once
+
+#include "platform/internal.h"
+
+namespace pf {
+
+// Writes count pixels of source row sy (top-down), taken at source columns cols[0..count),
+// as XRGB into out. Columns and row are always inside the source.
+using StretchRowReader = void (*)(const void* source, int sy, const int* cols, int count, uint32_t* out);
+
+// Stretches sr of a srcWidth x srcHeight source into dr (DC coordinates) of dc: destination
+// pixel (x, y) takes source (sr.left + (x - dr.left) * sw / dw, sr.top + (y - dr.top) * sh / dh).
+// Destination pixels whose source lies outside the source stay unchanged.
+void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
+                 StretchRowReader readRow, const void* source);
+
+}  // namespace pf
