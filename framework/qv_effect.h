@@ -3,6 +3,9 @@
 
 #include "qv_types.h"
 
+#include <cstdint>
+#include <vector>
+
 // Copies srcRect of source onto dstRect of target's client area step by step. False for a
 // variant outside 1..the effect's highest or when the window has no DC.
 using QVEffectProc = u8 (*)(i16 variant, HDC source, HWND target, const RECT* srcRect,
@@ -54,3 +57,24 @@ u8 QVspiralBlocks(i16 variant, HDC source, HWND target, const RECT* srcRect, con
 
 // Takes at most one pending mouse-button message (0x201..0x209, any window) off the queue.
 void QVdiscardMouseButton();
+
+// ---- Effect trace (for tests) ------------------------------------------------------------
+
+enum : u32 {
+    QV_EFFECT_TRACE_COPY = 1,     // a copy from src of the back buffer to dst of the window
+    QV_EFFECT_TRACE_FILL = 2,     // dst painted with the window's brush
+    QV_EFFECT_TRACE_WAIT = 3,     // a wait ended
+    QV_EFFECT_TRACE_DISCARD = 4,  // a mouse-button message was taken off the queue
+};
+
+struct QVEffectTraceRecord {
+    u32 kind;
+    uint64_t tick;  // when it happened
+    RECT src;
+    RECT dst;
+};
+
+// Recording is off until enabled; enabling clears the record.
+void QVenableEffectTrace(bool on);
+const std::vector<QVEffectTraceRecord>& QVgetEffectTrace();
+void QVclearEffectTrace();

@@ -4,6 +4,7 @@
 #include "qv_types.h"
 
 #include <cstddef>
+#include <cstdio>
 
 // ---- Memory blocks -----------------------------------------------------------------------
 
@@ -47,6 +48,9 @@ QVDIB* QVloadBitmap(i16 id);
 // a number below 0x10000 cast to a pointer); 0: the BMP file at that content path, read
 // into a new block. Null when missing, unreadable or malformed.
 QVDIB* QVloadDIB(const char* name, u32 fromResource);
+// A BMP file's bytes (with or without the 14-byte file header) as a new DIB: uncompressed,
+// bottom-up, 40-byte header; null for anything malformed or too large.
+QVDIB* QVreadBMP(const u8* data, size_t size);
 // Frees a DIB of the framework; false for null and for a resource DIB (nothing released).
 bool QVfreeDIB(QVDIB* dib);
 // A zero-filled bottom-up DIB of bpp 1, 4, 8, 16, 24 or 32 with room for a 256-entry
@@ -91,9 +95,9 @@ struct QVPalette {
 // The compiled-in 256-colour palette.
 extern const QVPalette gBuiltinPalette;
 // Cube colour (51r, 51g, 51b) -> index of gBuiltinPalette, at r + 6g + 36b.
-extern const u8 gDitherTranslate[216];
+extern const u8 (&gDitherTranslate)[216];
 // T(x, y) = gDitherThreshold[y % 8][x % 8], values 0..50.
-extern const u8 gDitherThreshold[8][8];
+extern const u8 (&gDitherThreshold)[8][8];
 
 // The palette drawing selects on displays of 256 colours; null until one is made.
 extern QVPalette* gPalette;
@@ -135,6 +139,8 @@ bool QVfreeWave(const void* wave);
 // the file does not open or memory runs out (nothing shown), or after the box "JPEG FILE
 // ACCESS ERROR" with the decoder's message when the data cannot be decoded.
 QVDIB* QVloadJPEG(const char* path);
+// The same from an open stream, which the caller closes.
+QVDIB* QVdecodeJPEG(FILE* file);
 // 1 while the JPEG error box is up: framework windows take no input and nothing is
 // dispatched (the box may sit inside a redraw); paints are still served.
 extern u8 gJpegErrorBoxUp;
