@@ -1,0 +1,130 @@
+// Shared fixture of the record-file tests: a temporary folder, tables written with the
+// writer, and opening helpers.
+#pragma once
+
+#include "records/mok.h"
+#include "records/mok_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The layout of a works file record: seven texts, 1120 bytes.
+constexpr int32_t WORK_RECORD_LENGTH = 1120;
+enum : int16_t { WORK_TEXT = 1, WORK_TITLE, WORK_GENRE, WORK_OWNER, WORK_SIZE, WORK_YEAR, WORK_FORM };
+
+inline MokTable makeWorkTable(int32_t records) {
+    MokTable t;
+    t.recordLength = WORK_RECORD_LENGTH;
+    mokAddField(&t, MOK_FIELD_TEXT, 0, 512);
+    mokAddField(&t, MOK_FIELD_TEXT, 512, 128);
+    mokAddField(&t, MOK_FIELD_TEXT, 640, 128);
+    mokAddField(&t, MOK_FIELD_TEXT, 768, 128);
+    mokAddField(&t, MOK_FIELD_TEXT, 896, 32);
+    mokAddField(&t, MOK_FIELD_TEXT, 928, 64);
+    mokAddField(&t, MOK_FIELD_TEXT, 992, 128);
+    for (int32_t r = 1; r <= records; r++) {
+        mokAddRecord(&t);
+        std::string n = std::to_string(r);
+        mokPutText(&t, r, WORK_TEXT, "commentary " + n + "rtnsecond line");
+        mokPutText(&t, r, WORK_TITLE, "title " + n);
+        mokPutText(&t, r, WORK_GENRE, r % 2 ? "oil" : "ink,paper");
+        mokPutText(&t, r, WORK_OWNER, "owner " + std::to_string(r % 7));
+        mokPutText(&t, r, WORK_SIZE, "45.5x38");
+        mokPutText(&t, r, WORK_YEAR, std::to_string(1950 + r % 40));
+        mokPutText(&t, r, WORK_FORM, "canvas");
+    }
+    return t;
+}
+
+// A search-category record: chapter and number as int16, then a 128-byte title; 132 bytes.
+inline MokTable makeSearchTable(int32_t records) {
+    MokTable t;
+    t.recordLength = 132;
+    mokAddField(&t, MOK_FIELD_INT16, 0, 2);
+    mokAddField(&t, MOK_FIELD_INT16, 2, 2);
+    mokAddField(&t, MOK_FIELD_TEXT, 4, 128);
+    for (int32_t r = 1; r <= records; r++) {
+        mokAddRecord(&t);
+        mokPutInt16(&t, r, 1, int16_t(r % 5));
+        mokPutInt16(&t, r, 2, int16_t(r * 3 - 200));
+        mokPutText(&t, r, 3, "row " + std::to_string(r));
+    }
+    return t;
+}
+
+inline const char* loadName(int16_t loadFlag) {
+    return loadFlag == 1 ? "loaded" : "on demand";
+}
+
+inline const char* orderName(MokByteOrder order) {
+    return order == MOK_LITTLE_ENDIAN ? "little-endian" : "big-endian";
+}
+
+class MokTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mokInit();
+        char pattern[] = "/tmp/mok-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+
+    void TearDown() override {
+        mokInit();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string pathFor(const std::string& name) const { return folder + "/" + name; }
+
+    std::string writeTable(const std::string& name, const MokTable& table, MokByteOrder order) {
+        std::string path = pathFor(name);
+        EXPECT_TRUE(mokWriteFile(path, table, order));
+        return path;
+    }
+
+    std::string writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = pathFor(name);
+        EXPECT_TRUE(mokWriteBytes(path, bytes));
+        return path;
+    }
+
+    // Opens the paths in one call; handles not written stay -7.
+    int16_t openAll(const std::vector<std::string>& paths, const std::vector<int16_t>& flags,
+                    std::vector<int16_t>* handles) {
+        std::vector<char> entries(paths.size() * MOK_PATH_SIZE, 0);
+        for (size_t i = 0; i < paths.size(); i++) {
+            paths[i].copy(&entries[i * MOK_PATH_SIZE], MOK_PATH_SIZE - 1);
+        }
+        handles->assign(paths.size(), -7);
+        auto table = reinterpret_cast<const char(*)[MOK_PATH_SIZE]>(entries.data());
+        return mokOpen(table, int16_t(paths.size()), handles->data(), flags.data());
+    }
+
+    // Opens one path; the handle, or the error code when the open fails.
+    int16_t openOne(const std::string& path, int16_t loadFlag) {
+        std::vector<int16_t> handles;
+        int16_t result = openAll({path}, {loadFlag}, &handles);
+        return result == MOK_OK ? handles[0] : result;
+    }
+
+    int16_t closeOne(MokHandle handle) { return mokClose(&handle, 1); }
+
+    std::string folder;
+};
+
+// Record r of an open file, read alone into a buffer of exactly one record.
+inline std::vector<uint8_t> readRecord(MokHandle handle, int32_t r, int32_t length) {
+    std::vector<uint8_t> buffer(size_t(length), 0xEE);
+    EXPECT_EQ(mokReadRecords(handle, r, r, buffer.data(), buffer.size()), MOK_OK);
+    return buffer;
+}
+
+inline std::vector<uint8_t> tableRecord(MokTable& table, int32_t r) {
+    const uint8_t* p = mokRecordBytes(&table, r);
+    return std::vector<uint8_t>(p, p + table.recordLength);
+}
