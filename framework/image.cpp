@@ -137,14 +137,14 @@ RECT* QVgetDIBRect(const QVDIB* dib) {
 // ---- Bitmap resources --------------------------------------------------------------------
 
 // One descriptor per resource, made on first use and kept, like the resource, for good.
-static std::unordered_map<const u8*, QVDIB*> gResourceDIBs;
+static std::unordered_map<const u8*, QVDIB> gResourceDIBs;
 
 static QVDIB* resourceDIB(int id) {
     const pf::BitmapResource* res = pf::findBitmap(id);
     if (!res || !res->dib || res->size == 0) return nullptr;
-    QVDIB*& dib = gResourceDIBs[res->dib];
-    if (!dib) dib = new QVDIB{const_cast<u8*>(res->dib), res->size, 0};
-    return dib;
+    QVDIB& dib = gResourceDIBs[res->dib];
+    dib = QVDIB{const_cast<u8*>(res->dib), res->size, 0};
+    return &dib;
 }
 
 static bool paletteDisplay() {
