@@ -157,8 +157,14 @@ static void readRow16(const void* source, int sy, const int* cols, int count, ui
     for (int i = 0; i < count; ++i) out[i] = maskedColor(s, readU16(row + 2 * size_t(cols[i])));
 }
 
+// An unscaled run, without the column table.
+static void readRun24(const uint8_t* p, int count, uint32_t* out) {
+    for (int i = 0; i < count; ++i, p += 3) out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
 static void readRow24(const void* source, int sy, const int* cols, int count, uint32_t* out) {
     const uint8_t* row = dibRow(static_cast<const DibSource*>(source), sy);
+    if (unscaledRun(cols, count)) return readRun24(row + 3 * size_t(cols[0]), count, out);
     for (int i = 0; i < count; ++i) {
         const uint8_t* p = row + 3 * size_t(cols[i]);
         out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];

@@ -163,10 +163,13 @@ static void touched(const DC* dc, const Rect& surfaceRect) {
 
 // ---- Fills -------------------------------------------------------------------------------
 
-// Fills r (surface coordinates, already clipped) of the DC's surface.
+// Fills r (surface coordinates, already clipped) of the DC's surface: the first row by
+// hand, the others copied from it, which runs at memory speed.
 static void fillSurfaceRect(DC* dc, const Rect& r, Rgb c) {
     size_t width = size_t(r.right - r.left);
-    for (int y = r.top; y < r.bottom; ++y) std::fill_n(pixelAt(dc->surface, r.left, y), width, c);
+    const uint32_t* first = pixelAt(dc->surface, r.left, r.top);
+    std::fill_n(pixelAt(dc->surface, r.left, r.top), width, c);
+    for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(pixelAt(dc->surface, r.left, y), first, width * sizeof(uint32_t));
     touched(dc, r);
 }
 
@@ -307,9 +310,17 @@ void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect
     }
 }
 
+bool unscaledRun(const int* cols, int count) {
+    return count > 0 && cols[count - 1] - cols[0] == count - 1;
+}
+
 static void readSurfaceRow(const void* source, int sy, const int* cols, int count, uint32_t* out) {
     const PixelSource* src = static_cast<const PixelSource*>(source);
     const uint32_t* row = src->pixels + size_t(sy) * src->stride;
+    if (unscaledRun(cols, count)) {
+        std::memcpy(out, row + cols[0], size_t(count) * sizeof(uint32_t));
+        return;
+    }
     for (int i = 0; i < count; ++i) out[i] = row[cols[i]];
 }
 

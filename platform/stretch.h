@@ -9,6 +9,9 @@ namespace pf {
 // as XRGB into out. Columns and row are always inside the source.
 using StretchRowReader = void (*)(const void* source, int sy, const int* cols, int count, uint32_t* out);
 
+// True when the columns step by exactly one: a run that can be read without the table.
+bool unscaledRun(const int* cols, int count);
+
 // Stretches sr of a srcWidth x srcHeight source into dr (DC coordinates) of dc: destination
 // pixel (x, y) takes source (sr.left + (x - dr.left) * sw / dw, sr.top + (y - dr.top) * sh / dh).
 // Destination pixels whose source lies outside the source stay unchanged.
