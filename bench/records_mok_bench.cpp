@@ -71,6 +71,11 @@ void readWithOneRead(std::vector<uint8_t>* memory) {
     pf::clearOpenedFiles();
 }
 
+double nanosecondsSince(std::chrono::steady_clock::time_point start) {
+    auto took = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::nano>(took).count();
+}
+
 // Nanoseconds of one whole-file read: the best of a few hundred.
 double oneReadNs() {
     static double best = 0;
@@ -79,8 +84,8 @@ double oneReadNs() {
         for (int i = 0; i < 300; i++) {
             auto start = std::chrono::steady_clock::now();
             readWithOneRead(&memory);
-            std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-            best = i == 0 ? took.count() : std::min(best, took.count());
+            double took = nanosecondsSince(start);
+            best = i == 0 ? took : std::min(best, took);
         }
     }
     return best;
@@ -92,8 +97,7 @@ void runAgainstOneRead(benchmark::State& state, Step step) {
     double baseline = oneReadNs();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) step();
-    std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    state.counters["x_one_read"] = took.count() / double(state.iterations()) / baseline;
+    state.counters["x_one_read"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
 }
 
 MokHandle openWorks(int16_t loadFlag) {

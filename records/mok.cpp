@@ -99,7 +99,8 @@ static void swapRecord(const MokSlot* slot, uint8_t* record) {
     }
 }
 
-static void swapRecordsIfBigEndian(const MokSlot* slot, uint8_t* records, int64_t count) {
+// Converts count records of a big-endian file; a little-endian one stays as stored.
+static void mokSwapLoaded(const MokSlot* slot, uint8_t* records, int64_t count) {
     if (isLittleEndianMark(slot->header)) return;
     int32_t length = headerOf(slot)->recordLength;
     for (int64_t i = 0; i < count; i++) swapRecord(slot, records + i * length);
@@ -130,19 +131,23 @@ void mokInit() {
 
 // ---- Opening -----------------------------------------------------------------------------
 
-static bool fieldInsideRecord(const MokField* f, int32_t recordLength) {
-    int32_t width = 0;
-    if (f->type == MOK_FIELD_INT16) width = 2;
-    else if (f->type == MOK_FIELD_INT32) width = 4;
-    else if (f->type == MOK_FIELD_TEXT) width = f->length;
-    else return true;  // never converted nor tested
-    return f->offset >= 0 && width >= 0 && int32_t(f->offset) + width <= recordLength;
+int32_t mokFieldWidth(const MokField* field) {
+    if (field->type == MOK_FIELD_INT16) return 2;
+    if (field->type == MOK_FIELD_INT32) return 4;
+    if (field->type == MOK_FIELD_TEXT) return field->length;
+    return 0;
+}
+
+bool mokFieldInsideRecord(const MokField* field, int32_t recordLength) {
+    if (field->type < MOK_FIELD_INT16 || field->type > MOK_FIELD_TEXT) return true;
+    int32_t width = mokFieldWidth(field);
+    return field->offset >= 0 && width >= 0 && int32_t(field->offset) + width <= recordLength;
 }
 
 static bool descriptorsInsideRecord(const MokSlot* slot) {
     const MokHeader* h = headerOf(slot);
     for (int k = 1; k <= h->fieldCount; k++) {
-        if (!fieldInsideRecord(fieldOf(slot, k), h->recordLength)) return false;
+        if (!mokFieldInsideRecord(fieldOf(slot, k), h->recordLength)) return false;
     }
     return true;
 }
@@ -169,7 +174,7 @@ static int16_t loadRecords(MokSlot* slot) {
     int file = slot->file;
     slot->file = -1;
     if (!pf::closeFile(file)) return MOK_ERR_CLOSE;
-    swapRecordsIfBigEndian(slot, slot->data, h->recordCount);
+    mokSwapLoaded(slot, slot->data, h->recordCount);
     return MOK_OK;
 }
 
@@ -249,14 +254,14 @@ static int16_t readOnDemand(const MokSlot* slot, int32_t first, int64_t bytes, u
     if (pf::seekFile(slot->file, long(position), 0) != long(position)) return MOK_ERR_SEEK;
     int64_t whole = length > 0 ? bytes / length : 0;
     if (!readExactly(slot->file, buffer, whole * length)) return MOK_ERR_READ;
-    swapRecordsIfBigEndian(slot, buffer, whole);
+    mokSwapLoaded(slot, buffer, whole);
     int64_t rest = bytes - whole * length;
     if (rest == 0) return MOK_OK;
     uint8_t* record = static_cast<uint8_t*>(allocBlock(length));
     if (!record) return MOK_ERR_NO_MEMORY;
     int16_t result = MOK_ERR_READ;
     if (readExactly(slot->file, record, length)) {
-        swapRecordsIfBigEndian(slot, record, 1);
+        mokSwapLoaded(slot, record, 1);
         std::memcpy(buffer + whole * length, record, size_t(rest));
         result = MOK_OK;
     }
@@ -345,8 +350,7 @@ static bool isOrdering(int16_t op) {
 }
 
 static bool integerHolds(const MokCondition* c, const uint8_t* field) {
-    size_t width = c->field->type == MOK_FIELD_INT16 ? 2 : 4;
-    int compared = std::memcmp(c->number, field, width);
+    int compared = std::memcmp(c->number, field, size_t(mokFieldWidth(c->field)));
     if (c->op == MOK_OP_EQUAL) return compared == 0;
     return orderingHolds(c->op, compared);
 }

@@ -42,6 +42,11 @@ enum : int16_t {
     MOK_FIELD_TEXT = 3,
 };
 
+// Bytes a field takes in its record: 2, 4, or a text's declared length; 0 for other types.
+int32_t mokFieldWidth(const MokField* field);
+// Whether the field lies inside a record of recordLength bytes; other types always do.
+bool mokFieldInsideRecord(const MokField* field, int32_t recordLength);
+
 // A slot number 1 to 8, the file's position among the open files; 0 means no file.
 using MokHandle = int16_t;
 

@@ -10,23 +10,12 @@ static const MokField* fieldAt(const MokTable* table, int16_t field) {
     return &table->fields[size_t(field - 1)];
 }
 
-static int32_t fieldWidth(const MokField* f) {
-    if (f->type == MOK_FIELD_INT16) return 2;
-    if (f->type == MOK_FIELD_INT32) return 4;
-    if (f->type == MOK_FIELD_TEXT) return f->length;
-    return 0;
-}
-
-static bool insideRecord(const MokField* f, int32_t recordLength) {
-    int32_t width = fieldWidth(f);
-    return f->offset >= 0 && width >= 0 && int32_t(f->offset) + width <= recordLength;
-}
-
 // Where field of record r starts, or null when it has no place there.
 static uint8_t* fieldBytes(MokTable* table, int32_t r, int16_t field, int16_t type) {
     const MokField* f = fieldAt(table, field);
     uint8_t* record = mokRecordBytes(table, r);
-    if (!f || !record || f->type != type || !insideRecord(f, table->recordLength)) return nullptr;
+    if (!f || !record || f->type != type) return nullptr;
+    if (!mokFieldInsideRecord(f, table->recordLength)) return nullptr;
     return record + f->offset;
 }
 
@@ -99,10 +88,9 @@ std::vector<uint8_t> mokEncode(const MokTable& table, MokByteOrder order) {
     for (int32_t r = 0; r < table.recordCount && order == MOK_BIG_ENDIAN; r++) {
         uint8_t* record = p + size_t(r) * size_t(table.recordLength);
         for (const MokField& f : table.fields) {
-            int32_t width = fieldWidth(&f);
-            if (f.type == MOK_FIELD_TEXT || width == 0) continue;
-            if (!insideRecord(&f, table.recordLength)) continue;
-            std::reverse(record + f.offset, record + f.offset + width);
+            bool number = f.type == MOK_FIELD_INT16 || f.type == MOK_FIELD_INT32;
+            if (!number || !mokFieldInsideRecord(&f, table.recordLength)) continue;
+            std::reverse(record + f.offset, record + f.offset + mokFieldWidth(&f));
         }
     }
     return out;

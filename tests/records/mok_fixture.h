@@ -15,7 +15,9 @@
 
 // The layout of a works file record: seven texts, 1120 bytes.
 constexpr int32_t WORK_RECORD_LENGTH = 1120;
-enum : int16_t { WORK_TEXT = 1, WORK_TITLE, WORK_GENRE, WORK_OWNER, WORK_SIZE, WORK_YEAR, WORK_FORM };
+enum : int16_t {
+    WORK_TEXT = 1, WORK_TITLE, WORK_GENRE, WORK_OWNER, WORK_SIZE, WORK_YEAR, WORK_FORM
+};
 
 inline MokTable makeWorkTable(int32_t records) {
     MokTable t;
@@ -56,6 +58,9 @@ inline MokTable makeSearchTable(int32_t records) {
     }
     return t;
 }
+
+inline constexpr MokByteOrder kOrders[] = {MOK_LITTLE_ENDIAN, MOK_BIG_ENDIAN};
+inline constexpr int16_t kLoadFlags[] = {1, 0};
 
 inline const char* loadName(int16_t loadFlag) {
     return loadFlag == 1 ? "loaded" : "on demand";

@@ -37,15 +37,13 @@ int32_t markOf(MokHandle handle) {
     return mark;
 }
 
-void putNumber(std::vector<uint8_t>* bytes, size_t at, int64_t value, int width, MokByteOrder order) {
+void putNumber(std::vector<uint8_t>* bytes, size_t at, int64_t value, int width,
+               MokByteOrder order) {
     for (int i = 0; i < width; i++) {
         int shift = order == MOK_LITTLE_ENDIAN ? 8 * i : 8 * (width - 1 - i);
         (*bytes)[at + size_t(i)] = uint8_t(uint64_t(value) >> shift);
     }
 }
-
-const MokByteOrder kOrders[] = {MOK_LITTLE_ENDIAN, MOK_BIG_ENDIAN};
-const int16_t kLoadFlags[] = {1, 0};
 
 }  // namespace
 
@@ -260,7 +258,8 @@ TEST_F(MokTest, EightFilesOpenAndANinthIsRefusedWithoutTouchingASlot) {
 TEST_F(MokTest, NinePathsInOneCallOpenEightThenStop) {
     std::vector<std::string> paths;
     for (int i = 1; i <= 9; i++) {
-        paths.push_back(writeTable("f" + std::to_string(i) + ".mok", markedTable(i), MOK_LITTLE_ENDIAN));
+        std::string name = "f" + std::to_string(i) + ".mok";
+        paths.push_back(writeTable(name, markedTable(i), MOK_LITTLE_ENDIAN));
     }
     std::vector<int16_t> handles;
     EXPECT_EQ(openAll(paths, std::vector<int16_t>(9, 1), &handles), MOK_ERR_OPEN);
@@ -282,7 +281,7 @@ TEST_F(MokTest, LongPathIsCutAtTwoHundredFiftyFiveBytes) {
     std::vector<char> entry(MOK_PATH_SIZE, 'x');
     int16_t handle = -7;
     const int16_t flag = 1;
-    EXPECT_EQ(mokOpen(reinterpret_cast<const char(*)[MOK_PATH_SIZE]>(entry.data()), 1, &handle, &flag),
-              MOK_ERR_OPEN);
+    auto paths = reinterpret_cast<const char(*)[MOK_PATH_SIZE]>(entry.data());
+    EXPECT_EQ(mokOpen(paths, 1, &handle, &flag), MOK_ERR_OPEN);
     EXPECT_EQ(handle, -7);
 }

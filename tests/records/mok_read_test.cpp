@@ -28,9 +28,6 @@ MokTable mixedTable(int32_t records) {
     return t;
 }
 
-const MokByteOrder kOrders[] = {MOK_LITTLE_ENDIAN, MOK_BIG_ENDIAN};
-const int16_t kLoadFlags[] = {1, 0};
-
 }  // namespace
 
 TEST_F(MokTest, RecordsReadInTheMachinesOrderOnEveryRead) {
@@ -116,7 +113,8 @@ TEST_F(MokTest, ReadRangeMustLieWithinTheRecords) {
             EXPECT_EQ(mokReadRecords(h, c.first, c.last, buffer.data(), buffer.size()), c.expected)
                 << c.first << ".." << c.last << ", " << loadName(flag);
             if (c.expected != MOK_OK) {
-                EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), 0xEE)) << "refused reads write nothing";
+                EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), 0xEE))
+                    << "refused reads write nothing";
             }
         }
         closeOne(h);
@@ -125,7 +123,9 @@ TEST_F(MokTest, ReadRangeMustLieWithinTheRecords) {
 
 TEST_F(MokTest, ReadOfNoOpenFileIsABadHandle) {
     uint8_t buffer[4] = {};
-    for (MokHandle h : {0, 1, -1, 9}) EXPECT_EQ(mokReadRecords(h, 1, 1, buffer, 4), MOK_ERR_HANDLE) << h;
+    for (MokHandle h : {0, 1, -1, 9}) {
+        EXPECT_EQ(mokReadRecords(h, 1, 1, buffer, 4), MOK_ERR_HANDLE) << h;
+    }
 }
 
 TEST_F(MokTest, SmallBufferGetsTheRecordsPrefixAndNothingMore) {
@@ -137,7 +137,8 @@ TEST_F(MokTest, SmallBufferGetsTheRecordsPrefixAndNothingMore) {
             for (size_t capacity : {size_t(0), size_t(5), size_t(17), size_t(41)}) {
                 std::vector<uint8_t> buffer(capacity + 8, 0xEE);
                 ASSERT_EQ(mokReadRecords(h, 1, 3, buffer.data(), capacity), MOK_OK);
-                std::vector<uint8_t> expected(t.records.begin(), t.records.begin() + long(capacity));
+                std::vector<uint8_t> expected(t.records.begin(),
+                                              t.records.begin() + long(capacity));
                 expected.insert(expected.end(), 8, 0xEE);
                 EXPECT_EQ(buffer, expected) << orderName(order) << ", " << loadName(flag)
                                             << ", capacity " << capacity;
@@ -178,7 +179,8 @@ TEST_F(MokTest, WorkAndSearchRecordsReadWhole) {
         std::memcpy(&number, &entry[2], 2);
         EXPECT_EQ(chapter, r % 5);
         EXPECT_EQ(number, r * 3 - 200);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&entry[4])), "row " + std::to_string(r));
+        std::string title = "row " + std::to_string(r);
+        EXPECT_STREQ(reinterpret_cast<const char*>(&entry[4]), title.c_str());
     }
 }
 

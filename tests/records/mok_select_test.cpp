@@ -69,8 +69,6 @@ MokTable conditionTable() {
     return t;
 }
 
-const MokByteOrder kOrders[] = {MOK_LITTLE_ENDIAN, MOK_BIG_ENDIAN};
-const int16_t kLoadFlags[] = {1, 0};
 
 class MokSelectTest : public MokTest {
 protected:
@@ -249,12 +247,15 @@ TEST_F(MokSelectTest, UnusableRequestsAreRefusedAndKeepTheSelection) {
         {"field past the last", {{6, MOK_OP_EQUAL, "1"}}, 0},
         {"negative field", {{-1, MOK_OP_EQUAL, "1"}}, 0},
         {"field of a kept type", {{F_KEPT, MOK_OP_EQUAL, "1"}}, 0},
-        {"bad field after a good one", {{F_TEXT, MOK_OP_EQUAL, "ab", MOK_AND}, {9, MOK_OP_EQUAL, "1"}}, 0},
+        {"bad field after a good one",
+         {{F_TEXT, MOK_OP_EQUAL, "ab", MOK_AND}, {9, MOK_OP_EQUAL, "1"}},
+         0},
         {"refine 2", {{F_TEXT, MOK_OP_EQUAL, "ab"}}, 2},
         {"refine -1", {{F_TEXT, MOK_OP_EQUAL, "ab"}}, -1},
     };
     forEachForm([&](MokHandle h) {
-        EXPECT_EQ(selectWhere(h, {{F_TEXT, MOK_OP_EQUAL, "ab"}}, 1), MOK_NONE) << "refine without a selection";
+        EXPECT_EQ(selectWhere(h, {{F_TEXT, MOK_OP_EQUAL, "ab"}}, 1), MOK_NONE)
+            << "refine without a selection";
         EXPECT_EQ(mokGetSelected(h, 1), MOK_NONE);
         ASSERT_EQ(selectWhere(h, {{F_TEXT, MOK_OP_NOT_CONTAINS, "ab"}}), 2);
         for (const Case& c : cases) {
@@ -310,9 +311,11 @@ TEST_F(MokTest, TextWithoutItsZeroIsReadOnlyToItsDeclaredEnd) {
         int32_t expected;
     };
     const Case cases[] = {
-        {1, MOK_OP_CONTAINS, "cd", 1}, {1, MOK_OP_CONTAINS, "de", 0}, {1, MOK_OP_EQUAL, "abcd", 1},
-        {1, MOK_OP_EQUAL, "abcde", 0}, {2, MOK_OP_CONTAINS, "gh", 1}, {2, MOK_OP_EQUAL, "efgh", 1},
-        {2, MOK_OP_LESS_EQUAL, "efgh", 1}, {2, MOK_OP_LESS, "efgh", 0}, {1, MOK_OP_GREATER, "abcc", 0},
+        {1, MOK_OP_CONTAINS, "cd", 1},     {1, MOK_OP_CONTAINS, "de", 0},
+        {1, MOK_OP_EQUAL, "abcd", 1},      {1, MOK_OP_EQUAL, "abcde", 0},
+        {2, MOK_OP_CONTAINS, "gh", 1},     {2, MOK_OP_EQUAL, "efgh", 1},
+        {2, MOK_OP_LESS_EQUAL, "efgh", 1}, {2, MOK_OP_LESS, "efgh", 0},
+        {1, MOK_OP_GREATER, "abcc", 0},
     };
     for (MokByteOrder order : kOrders) {
         for (int16_t flag : kLoadFlags) {
