@@ -128,15 +128,19 @@ TEST(MemoryDC, GetPixelOutsideTheSurfaceIsAllOnes) {
 
 // ---- Fills -------------------------------------------------------------------------------
 
-TEST(Fill, CoversLeftTopInclusiveRightBottomExclusiveAndClipsToTheSurface) {
-    const Rect cases[] = {{2, 1, 5, 4}, {-3, -2, 2, 2}, {6, 5, 20, 20}, {0, 0, 8, 6}, {3, 3, 3, 5}, {4, 4, 2, 2}};
+namespace {
+
+// Draws each rectangle on a fresh 8 x 6 surface and compares with the pixels that drawn
+// names as covered.
+void expectRectDrawing(const std::vector<Rect>& cases, void (*draw)(DC*, const Rect&, Rgb),
+                       bool (*drawn)(const Rect& r, int x, int y)) {
     for (const Rect& r : cases) {
         Surface* s = plainSurface(8, 6, kBackground);
         DC* dc = dcOn(s);
-        fillRect(dc, r, 0x123456);
+        draw(dc, r, 0x123456);
         std::vector<uint32_t> want(48);
         for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 8; ++x) want[y * 8 + x] = inside(r, x, y) ? 0x123456 : kBackground;
+            for (int x = 0; x < 8; ++x) want[y * 8 + x] = drawn(r, x, y) ? 0x123456 : kBackground;
         }
         SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
         expectPixels(s, want);
@@ -145,24 +149,18 @@ TEST(Fill, CoversLeftTopInclusiveRightBottomExclusiveAndClipsToTheSurface) {
     }
 }
 
+}  // namespace
+
+TEST(Fill, CoversLeftTopInclusiveRightBottomExclusiveAndClipsToTheSurface) {
+    expectRectDrawing({{2, 1, 5, 4}, {-3, -2, 2, 2}, {6, 5, 20, 20}, {0, 0, 8, 6}, {3, 3, 3, 5}, {4, 4, 2, 2}},
+                      fillRect, inside);
+}
+
 TEST(Fill, FrameIsOnePixelJustInside) {
-    const Rect cases[] = {{1, 1, 7, 5}, {2, 2, 3, 6}, {0, 3, 8, 4}, {4, 4, 5, 5}, {-1, -1, 9, 7}};
-    for (const Rect& r : cases) {
-        Surface* s = plainSurface(8, 6, kBackground);
-        DC* dc = dcOn(s);
-        frameRect(dc, r, 0x00FF00);
-        std::vector<uint32_t> want(48);
-        for (int y = 0; y < 6; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                bool edge = inside(r, x, y) && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
-                want[y * 8 + x] = edge ? 0x00FF00 : kBackground;
-            }
-        }
-        SCOPED_TRACE(::testing::Message() << r.left << "," << r.top << "," << r.right << "," << r.bottom);
-        expectPixels(s, want);
-        deleteDC(dc);
-        deleteSurface(s);
-    }
+    expectRectDrawing({{1, 1, 7, 5}, {2, 2, 3, 6}, {0, 3, 8, 4}, {4, 4, 5, 5}, {-1, -1, 9, 7}}, frameRect,
+                      [](const Rect& r, int x, int y) {
+                          return inside(r, x, y) && (x == r.left || x == r.right - 1 || y == r.top || y == r.bottom - 1);
+                      });
 }
 
 TEST(Fill, RegionFillCoversTheUnionAndLeavesTheHoleOfADifference) {
