@@ -110,7 +110,7 @@ struct QVSceneDef {
     const QVEventDef* events;
 };
 
-// Defined by the application (tests point them at their own titles before QVstart).
+// Defined by the application; programs without a title (tests) set them before QVstart.
 // gScenes[s - 1] is scene s; gSceneCount is the number of entries.
 extern QVAppInitProc gPreInitProc;
 extern QVSceneDef* gScenes;

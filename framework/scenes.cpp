@@ -73,7 +73,7 @@ static RECT scaledRect(i32 x, i32 y, i32 w, i32 h) {
 }
 
 static void buildObject(QVObject* obj, const QVObjectDef& def, const i32* states) {
-    std::memset(obj, 0, sizeof *obj);
+    *obj = QVObject{};
     obj->window = i16(def.window & 0xFFFF);
     obj->group = i16(def.group & 0xFFFF);
     obj->type = i16(def.type & 0xFFFF);

@@ -30,6 +30,12 @@ i32 gOriginY = 0;
 QVHookProc gHooks[QV_HOOK_COUNT];
 u8 gLoopResult = 0;
 
+// The application defines these; the weak defaults let programs without a title (tests,
+// benchmarks) link, and they set them before QVstart.
+__attribute__((weak)) QVAppInitProc gPreInitProc = nullptr;
+__attribute__((weak)) QVSceneDef* gScenes = nullptr;
+__attribute__((weak)) u32 gSceneCount = 0;
+
 static bool gLoopEnded = false;
 static uint64_t gEventsPopped = 0;
 
@@ -127,7 +133,8 @@ void QVapplyFolderOption(const char* commandLine) {
 static bool allocateObjectTable() {
     if (!gObjects) gObjects = static_cast<QVObjectTable*>(QValloc(sizeof(QVObjectTable)));
     if (!gObjects) return false;
-    std::memset(gObjects, 0, sizeof(QVObjectTable));
+    gObjects->count = 0;
+    for (QVObject& obj : gObjects->objects) obj = QVObject{};
     return true;
 }
 

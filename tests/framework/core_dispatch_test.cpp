@@ -1,0 +1,355 @@
+// Start-up, the main loop and the dispatcher: the start event, binding matching, hooks around
+// a scene change, quitting, draining while a button is held, the notify after a dispatch.
+#include "core_title.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace coretest;
+
+// A type that records every message it gets.
+u8 recordingType(u32 msg, u32 arg, i32 x, i32 y, u32*, QVObject* obj) {
+    (void)arg;
+    (void)x;
+    (void)y;
+    const char* name = msg == QV_MSG_NOTIFY       ? "notify"
+                       : msg == QV_MSG_CREATE     ? "create"
+                       : msg == QV_MSG_DESTROY    ? "destroy"
+                       : msg == QV_MSG_BUTTON_UP  ? "up"
+                       : msg == QV_MSG_BUTTON_DOWN ? "down"
+                                                  : "other";
+    QVEvent e = {0, 0, 0, obj ? i32(obj->params[0]) : 0, 0, 0};
+    record(std::string("type:") + name, &e);
+    return true;
+}
+
+void registerRecordingType() {
+    QVregisterObjectType(17, QV_MSG_BUTTON_UP | QV_MSG_BUTTON_DOWN | QV_MSG_CREATE | QV_MSG_DESTROY,
+                         recordingType);
+}
+
+// Advances the clock by 100 ticks while it runs.
+u8 slowHandler(QVEvent* e) {
+    record("slow", e);
+    pf::headless::advance(100 * 17);
+    return 1;
+}
+
+QVObjectDef gList1[] = {
+    // window, group, type, images, event, x, y, w, h, params
+    {1, 1, 1, {kRed, kGreen, 0, 0}, 0x2001, 100, 100, 20, 10, {}},
+    {1, 1, 3, {kRed, kGreen, 0, 0}, 0x2002, 200, 100, 20, 10, {}},
+    {1, 2, 5, {kBlue, 0, 0, 0}, 0, 0, 0, 20, 10, {}},
+    {1, 2, 5, {kWhite, 0, 0, 0}, 0x2003, 300, 100, 20, 10, {}},
+    {1, 2, 17, {0, 0, 0, 0}, 0x2004, 400, 100, 20, 10, {5}},
+};
+const i32 gStates1[] = {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
+
+QVObjectDef gList3[] = {
+    {1, 1, 17, {0, 0, 0, 0}, 0x3001, 10, 10, 20, 10, {1}},
+    {1, 1, 5, {kYellow, 0, 0, 0}, 0, 50, 50, 20, 10, {}},
+};
+const i32 gStates3[] = {1, 1, 0, 0, 1, 1, 0, 0};
+
+const QVEventDef gEvents1[] = {
+    {QV_EVENT_START, recordA, 1},
+    {0x1001, recordB, 0},
+    {0x1001, recordA, 1},
+    {0x1002, recordA, 1},
+    {0x1002, recordB, 1},
+    {0x1003, recordA, 3},
+    {0x1004, recordA, 2},
+    {0x1005, quitHandler, 1},
+    {0x1008, slowHandler, 1},
+    {0x2001, recordA, 1},
+    {0x2002, recordA, 1},
+    {0x2003, quitHandler, 1},
+    {QV_EVENT_TIMER + 1, recordB, 1},
+};
+const QVEventDef gEvents2[] = {{0x1006, recordB, 2}};
+const QVEventDef gEvents3[] = {{0x2001, recordB, 3}, {0x3001, recordA, 3}};
+
+Title dispatchTitle() {
+    Title t;
+    t.scenes = {
+        {5, gList1, gStates1, sizeof gEvents1 / sizeof gEvents1[0], gEvents1},
+        {5, gList1, nullptr, 1, gEvents2},
+        {2, gList3, gStates3, 2, gEvents3},
+    };
+    t.onInit = registerRecordingType;
+    return t;
+}
+
+std::vector<std::string> namesOf(const std::string& prefixFilter = "") {
+    std::vector<std::string> names;
+    for (const Call& c : gCalls)
+        if (prefixFilter.empty() || c.what.rfind(prefixFilter, 0) != 0) names.push_back(c.what);
+    return names;
+}
+
+long countOf(const std::string& name) {
+    std::vector<std::string> names = namesOf();
+    return std::count(names.begin(), names.end(), name);
+}
+
+void post(u32 code, u32 source = 0) {
+    QVEvent e = {code, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(QVpostEvent(&e, source));
+}
+
+using DispatchTest = CoreTest;
+
+TEST_F(DispatchTest, StartCallsTheStartHandlerDirectlyAndRedraws) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    // hook 1, the create message of the recording object, then the start handler alone.
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook1", "type:create", "A"}));
+    const Call& start = gCalls.back();
+    EXPECT_EQ(start.event.code, QV_EVENT_START);
+    EXPECT_EQ(start.event.from, 0u);
+    EXPECT_EQ(start.event.to, 1u);
+    EXPECT_EQ(start.scene, 1u);
+    EXPECT_EQ(gCurrentScene, 1u);
+    ASSERT_EQ(QVgetTrace().size(), 1u);  // entering scene 1; the start event is not dispatched
+    EXPECT_EQ(QVgetTrace()[0].kind, QV_TRACE_SCENE);
+    EXPECT_EQ(QVgetTrace()[0].from, 0u);
+    EXPECT_EQ(QVgetTrace()[0].to, 1u);
+    // The first redraw put the blue object into the back buffer at the canvas origin.
+    EXPECT_EQ(backPixel(1, 5, 5), 0x0000FFu);
+    settle();
+    EXPECT_EQ(desktopPixel(gOriginX + 5, gOriginY + 5), 0x0000FFu);
+}
+
+TEST_F(DispatchTest, WithoutAStartBindingTheFirstRedrawStillHappens) {
+    Title t = dispatchTitle();
+    t.scenes[0].events = gEvents2;
+    t.scenes[0].eventCount = 1;
+    ASSERT_TRUE(startTitle(t));
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook1", "type:create"}));
+    EXPECT_EQ(backPixel(1, 5, 5), 0x0000FFu);
+}
+
+struct MatchCase {
+    u32 code;
+    std::vector<std::string> handlers;
+    u32 from, to;
+};
+
+TEST_F(DispatchTest, BindingsMatchByCodeAndNonZeroNextSceneFirstWins) {
+    const MatchCase cases[] = {
+        {0x1001, {"hook3", "A", "hook4"}, 1, 1},  // the next-scene-0 binding is skipped
+        {0x1002, {"hook3", "A", "hook4"}, 1, 1},  // duplicates: only the first acts
+        {0x1999, {}, 0, 0},                        // unbound: dropped
+    };
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    for (const MatchCase& c : cases) {
+        gCalls.clear();
+        post(c.code);
+        QVdispatchEvents(false);
+        EXPECT_EQ(namesOf(), c.handlers) << std::hex << c.code;
+        if (!c.handlers.empty()) {
+            EXPECT_EQ(gCalls[1].event.from, c.from);
+            EXPECT_EQ(gCalls[1].event.to, c.to);
+        }
+        EXPECT_EQ(gEventQueue.count, 0u);
+    }
+    EXPECT_EQ(gLoopResult, 7);
+}
+
+TEST_F(DispatchTest, ASceneChangeComesBetweenHook3AndTheHandler) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    gCalls.clear();
+    post(0x1003);
+    QVdispatchEvents(false);
+    // The old objects get their destroy message before the handler runs in the new scene.
+    ASSERT_EQ(namesOf("type:"), (std::vector<std::string>{"hook3", "A", "hook4"}));
+    std::vector<std::string> all = namesOf();
+    EXPECT_EQ(all, (std::vector<std::string>{"hook3", "type:destroy", "type:create", "A", "hook4"}));
+    EXPECT_EQ(gCalls[0].event.from, 1u);
+    EXPECT_EQ(gCalls[0].event.to, 3u);
+    EXPECT_EQ(gCalls[0].scene, 1u);
+    EXPECT_EQ(gCalls[3].scene, 3u);
+    EXPECT_EQ(gCalls[3].objectCount, 2u);   // the new scene's objects exist
+    EXPECT_GT(gCalls[3].dirtyCount, 0u);    // not yet redrawn
+    EXPECT_EQ(gCalls[4].dirtyCount, 0u);    // hook 4 runs after the redraw
+    EXPECT_EQ(backPixel(1, 55, 55), 0xFFFF00u);
+    // The trace: the scene change, then the dispatched event.
+    const std::vector<QVTraceRecord>& trace = QVgetTrace();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[trace.size() - 2].kind, QV_TRACE_EVENT);
+    EXPECT_EQ(trace[trace.size() - 2].code, 0x1003u);
+    EXPECT_EQ(trace.back().kind, QV_TRACE_SCENE);
+    EXPECT_EQ(trace.back().from, 1u);
+    EXPECT_EQ(trace.back().to, 3u);
+}
+
+TEST_F(DispatchTest, ScenesSharingAnObjectListKeepTheirObjects) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    QVsetObjectState(1, QV_STATE_USER, 1);
+    QVDIB* image = gObjects->objects[0].images[0];
+    ASSERT_NE(image, nullptr);
+    gCalls.clear();
+    post(0x1004);
+    QVdispatchEvents(false);
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook3", "A", "hook4"}));
+    EXPECT_EQ(gCurrentScene, 2u);
+    EXPECT_EQ(gObjects->objects[0].states[3], 1);
+    EXPECT_EQ(gObjects->objects[0].images[0], image);
+    // Scene 2's own bindings now apply; scene 1's do not.
+    gCalls.clear();
+    post(0x1001);
+    post(0x1006);
+    QVdispatchEvents(false);
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook3", "B", "hook4"}));
+}
+
+TEST_F(DispatchTest, AQuitInTheIdleDrainEndsTheLoopAtOnce) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    settle();
+    gCalls.clear();
+    post(0x1005);
+    post(0x1001);
+    QVrunOnce();
+    EXPECT_TRUE(QVloopEnded());
+    EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook3", "quit", "hook4"}));
+    EXPECT_EQ(gEventQueue.count, 0u);  // the rest was not dispatched, and was cleared
+    EXPECT_EQ(finishedResult(), 5);    // the main loop's last handler
+    EXPECT_EQ(namesOf().back(), "hook2");
+    EXPECT_EQ(gObjects, nullptr);      // clean-up ran
+}
+
+TEST_F(DispatchTest, AQuitByClickSkipsTheRedrawAndAFalseExitHookSkipsCleanUp) {
+    Title t = dispatchTitle();
+    t.exitHookResult = false;
+    ASSERT_TRUE(startTitle(t));
+    settle();
+    QVsetObjectState(3, QV_STATE_VISIBLE, 0);  // marks window 1's objects dirty
+    click(gOriginX + 305, gOriginY + 105);
+    EXPECT_TRUE(QVloopEnded());
+    ASSERT_FALSE(gCalls.empty());
+    EXPECT_EQ(countOf("quit"), 1);
+    EXPECT_GT(gObjects->objects[0].dirty, 0);  // no redraw after the quitting handler
+    EXPECT_EQ(finishedResult(), 0);  // dispatched inside the window procedure, not the loop
+    EXPECT_NE(gObjects, nullptr);    // the exit hook refused: no clean-up
+}
+
+TEST_F(DispatchTest, EventsWaitWhileAnOrdinaryButtonIsHeldNotARepeatButton) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    settle();
+    QVsetTimerTenths(1, 1);
+    // Held push button: the timer's events stay queued.
+    moveTo(gOriginX + 105, gOriginY + 105);
+    press();
+    ASSERT_EQ(gPressedObject, 1);
+    gCalls.clear();
+    for (int k = 0; k < 20; k++) QVrunOnce();
+    EXPECT_EQ(countOf("B"), 0);
+    EXPECT_GT(gEventQueue.count, 0u);
+    release();
+    EXPECT_GT(countOf("B"), 0);
+    // Held repeat button: they are dispatched.
+    moveTo(gOriginX + 205, gOriginY + 105);
+    press();
+    ASSERT_EQ(gPressedObject, 2);
+    gCalls.clear();
+    for (int k = 0; k < 20; k++) QVrunOnce();
+    EXPECT_GT(countOf("B"), 0);
+    release();
+}
+
+TEST_F(DispatchTest, HandlingTimePostponesTimersOneToFour) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    QVsetTimerSeconds(1, 10);
+    QVsetTimerSeconds(4, 10);
+    QVsetTimerSeconds(5, 10);
+    QVTick due1 = gTimers[0].due, due4 = gTimers[3].due, due5 = gTimers[4].due;
+    post(0x1008);
+    QVdispatchEvents(false);
+    EXPECT_EQ(gTimers[0].due, due1 + 100);
+    EXPECT_EQ(gTimers[3].due, due4 + 100);
+    EXPECT_EQ(gTimers[4].due, due5);
+}
+
+struct NotifyCase {
+    bool inWindowProc;
+    u32 code;
+    u32 source;
+    bool notified;
+};
+
+TEST_F(DispatchTest, TheSourceIsNotifiedOnlyInTheWindowProcedureAndWithoutSceneChange) {
+    const NotifyCase cases[] = {
+        {true, 0x1001, 5, true},
+        {false, 0x1001, 5, false},  // the main loop's drain never notifies
+        {true, 0x1001, 200, false}, // no such object
+        {true, 0x1001, 1, false},   // the push button is notified, not the recording object
+        {true, 0x1999, 5, true},    // unbound: from and to both 0
+    };
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    for (const NotifyCase& c : cases) {
+        gCalls.clear();
+        post(c.code, c.source);
+        QVdispatchEvents(c.inWindowProc);
+        bool notified = false;
+        for (const Call& call : gCalls)
+            if (call.what == "type:notify") notified = true;
+        EXPECT_EQ(notified, c.notified) << c.inWindowProc << " " << std::hex << c.code << " " << c.source;
+    }
+}
+
+TEST_F(DispatchTest, ANotifyForAnEventOfAnEarlierSceneIsDropped) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    post(0x1003);     // changes to scene 3, whose object 1 is a recording object
+    post(0x2001, 1);  // posted in scene 1 by its object 1
+    gCalls.clear();
+    QVdispatchEvents(true);
+    EXPECT_EQ(gCurrentScene, 3u);
+    for (const Call& call : gCalls) EXPECT_NE(call.what, "type:notify");
+    // The same event posted in scene 3 does notify.
+    post(0x2001, 1);
+    gCalls.clear();
+    QVdispatchEvents(true);
+    EXPECT_EQ(namesOf().back(), "type:notify");
+}
+
+TEST_F(DispatchTest, EarlyExitsOfStartUp) {
+    {
+        Title t = dispatchTitle();
+        t.initHookResult = false;
+        EXPECT_FALSE(startTitle(t));
+        endTitle();
+    }
+    {
+        // A binding naming a scene that does not exist.
+        static const QVEventDef bad[] = {{0x1001, recordA, 4}};
+        Title t = dispatchTitle();
+        t.scenes[1].events = bad;
+        EXPECT_FALSE(startTitle(t));
+        EXPECT_EQ(namesOf(), std::vector<std::string>{});
+        endTitle();
+    }
+    {
+        // An object on window 9.
+        static QVObjectDef offWindow[] = {{9, 0, 5, {}, 0, 0, 0, 1, 1, {}}};
+        Title t = dispatchTitle();
+        t.scenes[2].objects = offWindow;
+        t.scenes[2].objectCount = 1;
+        t.scenes[2].initialStates = nullptr;
+        EXPECT_FALSE(startTitle(t));
+        endTitle();
+    }
+}
+
+TEST_F(DispatchTest, TheLoopWaitsWhenNothingHappens) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    settle();
+    uint64_t before = pf::clockMs();
+    int idle = gIdleHookCalls;
+    for (int k = 0; k < 10; k++) QVrunOnce();
+    // Ten idle passes, each followed by a wait for the next tick: about 10 ticks went by.
+    EXPECT_EQ(gIdleHookCalls - idle, 10);
+    EXPECT_GE(pf::clockMs() - before, 9u * 17);
+    EXPECT_LE(pf::clockMs() - before, 11u * 17);
+}
+
+}  // namespace
