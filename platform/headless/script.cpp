@@ -24,13 +24,8 @@ static const KeyName kKeyNames[] = {
     {"DELETE", VK_DELETE}, {"BACKSPACE", VK_BACK},
 };
 
-struct ModifierName {
-    const char* name;
-    int vk;
-};
-
 // Pressed in this order before the key, released in reverse after it.
-static const ModifierName kModifiers[] = {
+static const KeyName kModifiers[] = {
     {"SHIFT", VK_SHIFT},
     {"CTRL", VK_CONTROL},
     {"ALT", VK_MENU},
@@ -67,7 +62,7 @@ static int keyCode(const std::string& word) {
 
 static int modifierCode(const std::string& word) {
     std::string name = upper(word);
-    for (const ModifierName& m : kModifiers)
+    for (const KeyName& m : kModifiers)
         if (name == m.name) return m.vk;
     return 0;
 }
