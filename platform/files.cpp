@@ -117,6 +117,7 @@ std::string resolvePath(const char* path) {
         resolved = joinPath(resolved, match);
     }
     if (resolved.empty()) resolved = ".";
+    if (host.back() == '/') return isFolder(resolved) ? resolved : "";  // names a folder
     return pathExists(resolved) ? resolved : "";
 }
 

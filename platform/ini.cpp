@@ -68,8 +68,11 @@ static std::string trimmed(const std::string& text, size_t begin, size_t end) {
     return text.substr(begin, end - begin);
 }
 
+// a is a trimmed name from the file; b is asked for and is trimmed the same way here.
 static bool sameName(const std::string& a, const char* b) {
+    while (isBlank(*b)) ++b;
     size_t n = strlen(b);
+    while (n > 0 && isBlank(b[n - 1])) --n;
     if (a.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         unsigned char ca = (unsigned char)a[i], cb = (unsigned char)b[i];
