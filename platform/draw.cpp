@@ -304,7 +304,13 @@ void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect
         const int* partCols = cols.data() + (part.left - box.left);
         int count = part.right - part.left;
         for (int y = part.top; y < part.bottom; ++y) {
-            readRow(source, rows[size_t(y - box.top)], partCols, count, pixelAt(dc->surface, part.left, y));
+            int sy = rows[size_t(y - box.top)];
+            uint32_t* out = pixelAt(dc->surface, part.left, y);
+            if (y > part.top && sy == rows[size_t(y - 1 - box.top)]) {  // enlarging repeats rows
+                std::memcpy(out, pixelAt(dc->surface, part.left, y - 1), size_t(count) * sizeof(uint32_t));
+            } else {
+                readRow(source, sy, partCols, count, out);
+            }
         }
         touched(dc, part);
     }
