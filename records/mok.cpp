@@ -269,6 +269,15 @@ static int16_t readOnDemand(const MokSlot* slot, int32_t first, int64_t bytes, u
     return result;
 }
 
+// Copies `bytes` bytes of records from record `first` on, from memory or from the file.
+static int16_t copyRecords(const MokSlot* slot, int32_t first, int64_t bytes, uint8_t* out) {
+    if (bytes == 0) return MOK_OK;
+    if (!slot->data) return readOnDemand(slot, first, bytes, out);
+    int64_t start = int64_t(headerOf(slot)->recordLength) * (first - 1);
+    std::memcpy(out, slot->data + start, size_t(bytes));
+    return MOK_OK;
+}
+
 int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buffer,
                        size_t capacity) {
     if (!isOpenHandle(handle)) return MOK_ERR_HANDLE;
@@ -281,13 +290,9 @@ int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buff
     int64_t wanted = (int64_t(last) - first + 1) * length;
     int64_t bytes = std::min<int64_t>(wanted, int64_t(std::min<size_t>(capacity, INT64_MAX)));
     uint8_t* out = static_cast<uint8_t*>(buffer);
-    if (slot->data) {
-        std::memcpy(out, slot->data + length * (first - 1), size_t(bytes));
-    } else {
-        int16_t result = readOnDemand(slot, first, bytes, out);
-        if (result != MOK_OK) return result;
-    }
-    std::memset(out + bytes, 0, capacity - size_t(bytes));
+    int16_t result = copyRecords(slot, first, bytes, out);
+    if (result != MOK_OK) return result;
+    if (capacity > size_t(bytes)) std::memset(out + bytes, 0, capacity - size_t(bytes));
     return MOK_OK;
 }
 

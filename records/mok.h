@@ -96,6 +96,7 @@ void mokInit();
 // Opens count files: loadFlags[i] 1 reads the whole file into memory and closes it, any
 // other value keeps it open for reading on demand. handles[i] receives the new slot number.
 // Stops at the first failing path, which takes no slot; the files before it stay open.
+// With eight files open a further path gives MOK_ERR_OPEN.
 // A file whose counts are negative, whose records would run past its end, or whose
 // descriptors reach outside the record is refused with MOK_ERR_READ.
 int16_t mokOpen(const char paths[][MOK_PATH_SIZE], int16_t count, int16_t* handles,

@@ -134,6 +134,7 @@ TEST_F(MokTest, SmallBufferGetsTheRecordsPrefixAndNothingMore) {
     for (MokByteOrder order : kOrders) {
         for (int16_t flag : kLoadFlags) {
             MokHandle h = openOne(writeTable("mixed.mok", t, order), flag);
+            EXPECT_EQ(mokReadRecords(h, 1, 3, nullptr, 0), MOK_OK) << "no room, nothing written";
             for (size_t capacity : {size_t(0), size_t(5), size_t(17), size_t(41)}) {
                 std::vector<uint8_t> buffer(capacity + 8, 0xEE);
                 ASSERT_EQ(mokReadRecords(h, 1, 3, buffer.data(), capacity), MOK_OK);
