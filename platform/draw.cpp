@@ -248,17 +248,6 @@ bool bitBlt(DC* dst, int dx, int dy, int w, int h, DC* src, int sx, int sy) {
 
 // ---- Stretching --------------------------------------------------------------------------
 
-static Rect boundingBox(const std::vector<Rect>& rects) {
-    Rect box = rects.front();
-    for (const Rect& r : rects) {
-        box.left = std::min(box.left, r.left);
-        box.top = std::min(box.top, r.top);
-        box.right = std::max(box.right, r.right);
-        box.bottom = std::max(box.bottom, r.bottom);
-    }
-    return box;
-}
-
 // The source coordinate of each of count destination positions starting at offset first
 // into a destination span of length dstLength. Returns in [*from, *to) the positions whose
 // source lies in [0, srcLimit); the mapping never decreases, so they form one run.
@@ -289,7 +278,7 @@ void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect
     std::vector<Rect> rects = drawableRects(dc);
     if (rects.empty()) return;
     Rect target = offsetRect(dr, dc->origin.x, dc->origin.y);
-    Rect box = intersectRect(target, boundingBox(rects));
+    Rect box = intersectRect(target, surfaceBounds(dc->surface));
     if (rectEmpty(box)) return;
 
     int colFrom, colTo, rowFrom, rowTo;
