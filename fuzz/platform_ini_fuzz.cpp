@@ -14,12 +14,18 @@ namespace {
 
 std::string gFolder;
 
+void removeFolder() {
+    unlink((gFolder + "/FUZZ.INI").c_str());
+    rmdir(gFolder.c_str());
+}
+
 const char* folderForRuns() {
     if (gFolder.empty()) {
         char pattern[] = "/tmp/hanamo-ini-fuzz-XXXXXX";
         if (!mkdtemp(pattern)) abort();
         gFolder = pattern;
         pf::setProfileFolder(gFolder);
+        atexit(removeFolder);
     }
     return gFolder.c_str();
 }

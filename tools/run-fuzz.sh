@@ -1,32 +1,31 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang (build-fuzz, HANAMO_FUZZ=ON) and runs each for
 # FUZZ_SECONDS (default 30) on a copy of its seed corpus in fuzz/corpus/<target>/.
-# Exits non-zero when any target finds a crash; its log and input stay in build-fuzz/runs/.
+# Exits non-zero when a target does not build or finds a crash; the log and the crashing
+# input stay in build-fuzz/runs/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANAMO_FUZZ=ON -DHANAMO_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 status=0
 for source in fuzz/*_fuzz.cpp; do
   name=$(basename "$source" .cpp)
-  program=build-fuzz/fuzz/$name
-  if [ ! -x "$program" ]; then
-    echo "fuzz: $name was not built (its layer is missing)"
-    continue
-  fi
   run=build-fuzz/runs/$name
   rm -rf "$run"
   mkdir -p "$run/corpus" "$run/crashes"
+  if ! cmake --build build-fuzz -j "$(nproc)" --target "$name" >"$run/build.log" 2>&1; then
+    echo "fuzz: $name does not build; log $run/build.log"
+    grep -E "error" "$run/build.log" | head -n 20 || true
+    status=1
+    continue
+  fi
   if [ -d "fuzz/corpus/$name" ]; then
     cp -R "fuzz/corpus/$name/." "$run/corpus/"
   fi
   echo "fuzz: $name for ${seconds}s"
-  if "$program" -max_total_time="$seconds" -artifact_prefix="$run/crashes/" \
+  if ! "build-fuzz/fuzz/$name" -max_total_time="$seconds" -artifact_prefix="$run/crashes/" \
       "$run/corpus" >"$run/log" 2>&1; then
-    grep -E "^Done|#[0-9]+.*DONE" "$run/log" | tail -1 || true
-  else
     echo "fuzz: $name FAILED; log $run/log, inputs in $run/crashes/"
     tail -n 40 "$run/log"
     status=1
