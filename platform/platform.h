@@ -187,6 +187,8 @@ void shutdown();
 const char* commandLine();
 // 4 in the low byte: the version the framework requires.
 uint32_t version();
+// Bits per pixel of the display: 8 when it uses a palette, else 32; 0 before init.
+int screenDepth();
 // The current directory as a host path, "" when it cannot be read.
 std::string currentDirectory();
 
@@ -214,7 +216,8 @@ bool registerClass(const WindowClass& wc);
 bool setClassBackground(const std::string& className, Rgb background);
 
 // Creates a window; WM_CREATE is sent before it returns. rect is the window rectangle in
-// desktop coordinates. Pop-ups with an owner stay above it. Null on failure.
+// desktop coordinates (a WS_CHILD window's in its parent's client coordinates, owner being
+// the parent). Pop-ups with an owner stay above it. Null on failure.
 Window* createWindow(const std::string& className, const char* titleCp932, uint32_t style,
                      uint32_t exStyle, const Rect& rect, Window* owner);
 // Sends WM_DESTROY, destroys owned windows first, uncovers what it covered.
@@ -225,7 +228,8 @@ bool isWindow(const Window* wnd);
 bool showWindow(Window* wnd, int cmd);
 bool isWindowVisible(const Window* wnd);
 bool isMinimised(const Window* wnd);
-// Moves and resizes; the same rectangle is a no-op. False for a bad handle.
+// Moves and resizes (a child in its parent's client coordinates); the same rectangle is a
+// no-op. False for a bad handle.
 bool moveWindow(Window* wnd, int x, int y, int width, int height, bool repaint);
 Rect windowRect(const Window* wnd);   // desktop coordinates
 Rect clientRect(const Window* wnd);   // (0, 0, width, height) of the client area
