@@ -76,19 +76,15 @@ double nanosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::nano>(took).count();
 }
 
-// Nanoseconds of one whole-file read: the best of a few hundred.
+// Nanoseconds of one whole-file read: the mean of a few hundred after a warm-up, measured
+// just before each benchmark so that both see the same machine load.
 double oneReadNs() {
-    static double best = 0;
-    if (best == 0) {
-        std::vector<uint8_t> memory(size_t(worksFile().size));
-        for (int i = 0; i < 300; i++) {
-            auto start = std::chrono::steady_clock::now();
-            readWithOneRead(&memory);
-            double took = nanosecondsSince(start);
-            best = i == 0 ? took : std::min(best, took);
-        }
-    }
-    return best;
+    std::vector<uint8_t> memory(size_t(worksFile().size));
+    for (int i = 0; i < 50; i++) readWithOneRead(&memory);
+    const int reads = 500;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < reads; i++) readWithOneRead(&memory);
+    return nanosecondsSince(start) / reads;
 }
 
 // Runs step for every iteration and reports its time as a multiple of one whole-file read.

@@ -116,7 +116,8 @@ int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buff
 
 // Selects the records for which the conditions hold and makes them the handle's selection;
 // returns their number. values are counted texts (length byte first; a zero byte is written
-// after the text, inside the entry). conditionCount 0 selects every record. refine 0 starts
+// after the text, inside the entry; an ordering compares the entry's bytes past it too, so
+// callers clear their entries). conditionCount 0 selects every record. refine 0 starts
 // from all records, 1 from the current selection. Fields numbered outside 1..fieldCount or
 // of a type outside 1..3, a refine other than 0 or 1, and refine 1 without a selection give
 // MOK_NONE and leave the selection as it was. A failed read of a file opened on demand gives

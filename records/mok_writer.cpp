@@ -84,7 +84,7 @@ std::vector<uint8_t> mokEncode(const MokTable& table, MokByteOrder order) {
         p += MOK_FIELD_SIZE;
     }
 
-    std::memcpy(p, table.records.data(), std::min(recordsSize, table.records.size()));
+    std::copy_n(table.records.begin(), std::min(recordsSize, table.records.size()), p);
     for (int32_t r = 0; r < table.recordCount && order == MOK_BIG_ENDIAN; r++) {
         uint8_t* record = p + size_t(r) * size_t(table.recordLength);
         for (const MokField& f : table.fields) {
@@ -99,7 +99,8 @@ std::vector<uint8_t> mokEncode(const MokTable& table, MokByteOrder order) {
 bool mokWriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
 
