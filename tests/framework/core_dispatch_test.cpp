@@ -214,8 +214,9 @@ TEST_F(DispatchTest, AQuitInTheIdleDrainEndsTheLoopAtOnce) {
     EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook3", "quit", "hook4"}));
     EXPECT_EQ(gEventQueue.count, 0u);  // the rest was not dispatched, and was cleared
     EXPECT_EQ(finishedResult(), 5);    // the main loop's last handler
-    EXPECT_EQ(namesOf().back(), "hook2");
-    EXPECT_EQ(gObjects, nullptr);      // clean-up ran
+    EXPECT_EQ(countOf("hook2"), 1);
+    EXPECT_EQ(gObjects, nullptr);      // clean-up ran, releasing the live objects
+    EXPECT_EQ(namesOf().back(), "type:destroy");
 }
 
 TEST_F(DispatchTest, AQuitByClickSkipsTheRedrawAndAFalseExitHookSkipsCleanUp) {

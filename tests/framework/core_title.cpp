@@ -180,6 +180,10 @@ void endTitle() {
         QVfree(gObjects);
         gObjects = nullptr;
     }
+    for (HCURSOR& c : gCursors) {
+        if (c) pf::destroyCursor(c);
+        c = nullptr;
+    }
     gStarted = false;
     QVenableTrace(false);
     pf::shutdown();

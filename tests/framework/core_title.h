@@ -62,7 +62,7 @@ struct Title {
     bool recordHooks = true;
     bool initHookResult = true;
     bool exitHookResult = true;
-    std::vector<WindowSpec> windows = {{1, {QV_WINDOW_BORDERED, 0, 0, 1, {0, 0, 800, 600}}}};
+    std::vector<WindowSpec> windows = {{1, {QV_WINDOW_OVERLAPPED, 0, 0, 1, {0, 0, 800, 600}}}};
     std::string commandLine;
     void (*onInit)() = nullptr;  // run first in the initialisation hook (register types here)
 };
