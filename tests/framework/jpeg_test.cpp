@@ -1,0 +1,208 @@
+// JPEG pictures: baseline, progressive and greyscale decodes against the library's own, the
+// error box, refused pictures and the mouse clicks discarded while decoding.
+#include "framework/qvlib.h"
+#include "jpeg_fixture.h"
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace jpegtest;
+
+namespace {
+
+constexpr uint32_t kWatchBox = pf::WM_USER + 7;
+
+// Message boxes seen by the watcher window: text and caption.
+std::vector<std::pair<std::string, std::string>> gBoxes;
+
+// The box's own loop delivers posted messages to other windows: the watcher notes the box
+// that is up and closes it with the Return key.
+intptr_t watcherProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg == kWatchBox) {
+        std::string text, caption;
+        if (pf::currentMessageBox(&text, &caption)) {
+            gBoxes.emplace_back(text, caption);
+            EXPECT_EQ(gJpegErrorBoxUp, 1);
+            pf::headless::key(pf::VK_RETURN, true);
+            pf::headless::key(pf::VK_RETURN, false);
+        } else {
+            pf::postMessage(wnd, kWatchBox, 0, 0);  // not up yet: look again
+        }
+        return 0;
+    }
+    return pf::defWindowProc(wnd, msg, wParam, lParam);
+}
+
+class Jpeg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::Options options;
+        options.backend = pf::BackendKind::Headless;
+        ASSERT_TRUE(pf::init(options));
+        pf::WindowClass wc;
+        wc.name = "JpegWatcher";
+        wc.proc = watcherProc;
+        pf::registerClass(wc);
+        watcher = pf::createWindow("JpegWatcher", "", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::Rect{0, 0, 50, 50}, nullptr);
+        ASSERT_NE(watcher, nullptr);
+        dir = std::filesystem::temp_directory_path() / ("hanamo_jpeg_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        gBoxes.clear();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        pf::shutdown();
+    }
+
+    std::string file(const char* name, const std::vector<uint8_t>& bytes) {
+        std::string path = (dir / name).string();
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+
+    // Decodes with the watcher on duty; the watch message is taken back afterwards.
+    QVDIB* load(const std::string& path) {
+        pf::postMessage(watcher, kWatchBox, 0, 0);
+        QVDIB* dib = QVloadJPEG(path.c_str());
+        pf::Msg m;
+        while (pf::peekMessage(&m, watcher, kWatchBox, kWatchBox, true)) {
+        }
+        return dib;
+    }
+
+    pf::Window* watcher = nullptr;
+    std::filesystem::path dir;
+};
+
+struct Decode {
+    const char* name;
+    int width, height;
+    Kind kind;
+    size_t stride;
+};
+
+const Decode kDecodes[] = {
+    {"baseline", 37, 23, Kind::Colour, 112},
+    {"progressive", 37, 23, Kind::Progressive, 112},
+    {"greyscale", 37, 23, Kind::Grey, 112},
+    {"width_1", 1, 9, Kind::Colour, 4},
+    {"width_5", 5, 3, Kind::Colour, 16},
+};
+
+TEST_F(Jpeg, DecodesLikeTheLibraryIntoBottomUpBgrRows) {
+    for (const Decode& c : kDecodes) {
+        std::vector<uint8_t> bytes = encodeJpeg(c.width, c.height, c.kind);
+        int w = 0, h = 0;
+        std::vector<uint8_t> reference = libraryDecode(bytes, &w, &h);
+        QVDIB* dib = load(file("PIC.JPG", bytes));
+        ASSERT_NE(dib, nullptr) << c.name;
+        EXPECT_TRUE(gBoxes.empty()) << c.name;
+        QVBitmapInfoHeader hd = QVgetDIBHeader(dib);
+        EXPECT_EQ(hd.biWidth, c.width);
+        EXPECT_EQ(hd.biHeight, c.height);
+        EXPECT_EQ(hd.biBitCount, 24);
+        EXPECT_EQ(hd.biClrUsed, 0u);
+        EXPECT_EQ(hd.biSizeImage, c.stride * size_t(c.height)) << c.name;
+        const uint8_t* px = QVgetDIBPixels(dib);
+        ASSERT_EQ(px, dib->block + 40);
+        int mismatches = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t* want = &reference[(size_t(y) * c.width + x) * 3];
+                const uint8_t* got = px + size_t(c.height - 1 - y) * c.stride + 3 * x;
+                if (got[0] != want[2] || got[1] != want[1] || got[2] != want[0]) ++mismatches;
+                if (c.kind == Kind::Grey && (got[0] != got[1] || got[1] != got[2])) ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0) << c.name;
+        QVfreeDIB(dib);
+    }
+}
+
+struct Failure {
+    const char* name;
+    std::vector<uint8_t> (*bytes)();
+    const char* message;
+};
+
+std::vector<uint8_t> cutInHeader() {
+    std::vector<uint8_t> b = encodeJpeg(16, 16, Kind::Colour);
+    b.resize(40);
+    return b;
+}
+
+const Failure kFailures[] = {
+    {"empty", [] { return std::vector<uint8_t>{}; }, "Empty input file"},
+    {"not_jpeg", [] { return std::vector<uint8_t>{'B', 'M', 1, 2, 3}; }, "Not a JPEG file: starts with 0x42 0x4d"},
+    {"cmyk", [] { return encodeJpeg(8, 8, Kind::Cmyk); }, "Unsupported color conversion request"},
+    {"header_cut", cutInHeader, nullptr},
+};
+
+TEST_F(Jpeg, AnUndecodableFileShowsExactlyOneBoxWithTheLibrarysMessage) {
+    for (const Failure& c : kFailures) {
+        gBoxes.clear();
+        QVDIB* dib = load(file("BAD.JPG", c.bytes()));
+        EXPECT_EQ(dib, nullptr) << c.name;
+        ASSERT_EQ(gBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(gBoxes[0].second, "JPEG FILE ACCESS ERROR");
+        if (c.message)
+            EXPECT_EQ(gBoxes[0].first, c.message) << c.name;
+        else
+            EXPECT_FALSE(gBoxes[0].first.empty());
+        EXPECT_EQ(gJpegErrorBoxUp, 0);
+    }
+}
+
+TEST_F(Jpeg, TooLargeAPictureIsRefusedWithTheLibrarysSizeMessage) {
+    // A valid header claiming 20000 x 8 pixels; the data never needs to be read.
+    std::vector<uint8_t> b = encodeJpeg(16, 8, Kind::Colour);
+    for (size_t i = 0; i + 8 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
+            b[i + 7] = uint8_t(20000 >> 8);
+            b[i + 8] = uint8_t(20000 & 255);
+            break;
+        }
+    EXPECT_EQ(load(file("WIDE.JPG", b)), nullptr);
+    ASSERT_EQ(gBoxes.size(), 1u);
+    EXPECT_EQ(gBoxes[0].first, "Maximum supported image dimension is 16384 pixels");
+}
+
+TEST_F(Jpeg, AMissingFileGivesNullAndNoBox) {
+    EXPECT_EQ(load((dir / "NONE.JPG").string()), nullptr);
+    EXPECT_EQ(QVloadJPEG(nullptr), nullptr);
+    EXPECT_TRUE(gBoxes.empty());
+}
+
+TEST_F(Jpeg, AFileThatEndsEarlyStillGivesAPicture) {
+    std::vector<uint8_t> b = encodeJpeg(64, 64, Kind::Colour);
+    b.resize(b.size() * 2 / 3);
+    QVDIB* dib = load(file("CUT.JPG", b));
+    ASSERT_NE(dib, nullptr);
+    EXPECT_TRUE(gBoxes.empty());
+    EXPECT_EQ(QVgetDIBHeader(dib).biHeight, 64);
+    QVfreeDIB(dib);
+}
+
+TEST_F(Jpeg, DiscardsOneMouseButtonMessagePerScanLine) {
+    struct Case {
+        int lines, posted, left;
+    };
+    const Case cases[] = {{10, 25, 15}, {10, 4, 0}};
+    std::string path = file("LINES.JPG", encodeJpeg(8, 10, Kind::Colour));
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.posted; ++i)
+            pf::postMessage(watcher, i % 2 ? pf::WM_RBUTTONUP : pf::WM_LBUTTONDOWN, 0, 0);
+        pf::postMessage(watcher, pf::WM_KEYDOWN, pf::VK_SPACE, 0);  // other messages stay
+        QVDIB* dib = QVloadJPEG(path.c_str());
+        ASSERT_NE(dib, nullptr);
+        QVfreeDIB(dib);
+        pf::Msg m;
+        int left = 0;
+        while (pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true)) ++left;
+        EXPECT_EQ(left, c.left) << c.posted;
+        EXPECT_TRUE(pf::peekMessage(&m, nullptr, pf::WM_KEYDOWN, pf::WM_KEYDOWN, true));
+    }
+}
+
+}  // namespace
