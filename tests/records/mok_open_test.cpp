@@ -5,22 +5,6 @@
 
 namespace {
 
-// Eight-byte records: int16 at 0, int32 at 2, a two-byte text at 6.
-MokTable smallTable(int32_t records) {
-    MokTable t;
-    t.recordLength = 8;
-    mokAddField(&t, MOK_FIELD_INT16, 0, 0);
-    mokAddField(&t, MOK_FIELD_INT32, 2, 0);
-    mokAddField(&t, MOK_FIELD_TEXT, 6, 2);
-    for (int32_t r = 1; r <= records; r++) {
-        mokAddRecord(&t);
-        mokPutInt16(&t, r, 1, int16_t(-r));
-        mokPutInt32(&t, r, 2, 0x01020304 * r);
-        mokPutText(&t, r, 3, "t");
-    }
-    return t;
-}
-
 // A one-record file whose int32 field tells which file it is.
 MokTable markedTable(int32_t mark) {
     MokTable t;
@@ -67,7 +51,7 @@ TEST_F(MokTest, FileOfOneDescriptorAndNoRecordsOpensAndOneByteLessIsShort) {
 
 TEST_F(MokTest, EveryTruncationIsAShortReadAndTakesNoSlot) {
     for (MokByteOrder order : kOrders) {
-        std::vector<uint8_t> whole = mokEncode(smallTable(3), order);
+        std::vector<uint8_t> whole = mokEncode(mixedTable(3), order);
         for (int16_t flag : kLoadFlags) {
             for (size_t size = 0; size < whole.size(); size++) {
                 std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(size));
@@ -92,7 +76,7 @@ TEST_F(MokTest, HeaderCountsThatDoNotFitTheFileAreRefused) {
     const Case cases[] = {
         {"negative field count", 2, 2, -1, MOK_ERR_READ},
         {"field count past the file", 2, 2, 32767, MOK_ERR_READ},
-        {"one descriptor more than stored", 2, 2, 4, MOK_ERR_READ},
+        {"one descriptor more than stored", 2, 2, 6, MOK_ERR_READ},
         {"negative record length", 4, 4, -1, MOK_ERR_READ},
         {"record length past the file", 4, 4, 0x7FFFFFFF, MOK_ERR_READ},
         {"negative record count", 8, 4, -1, MOK_ERR_READ},
@@ -102,7 +86,7 @@ TEST_F(MokTest, HeaderCountsThatDoNotFitTheFileAreRefused) {
     };
     for (MokByteOrder order : kOrders) {
         for (const Case& c : cases) {
-            std::vector<uint8_t> bytes = mokEncode(smallTable(3), order);
+            std::vector<uint8_t> bytes = mokEncode(mixedTable(3), order);
             putNumber(&bytes, c.at, c.value, c.width, order);
             for (int16_t flag : kLoadFlags) {
                 int16_t result = openOne(writeBytes("counts.mok", bytes), flag);
@@ -117,7 +101,7 @@ TEST_F(MokTest, HeaderCountsThatDoNotFitTheFileAreRefused) {
 TEST_F(MokTest, SizeProductOverflowingThirtyTwoBitsIsRefused) {
     // 0x40000000 * 4 is 0 in 32 bits: the records would seem to take no room.
     for (MokByteOrder order : kOrders) {
-        std::vector<uint8_t> bytes = mokEncode(smallTable(3), order);
+        std::vector<uint8_t> bytes = mokEncode(mixedTable(3), order);
         putNumber(&bytes, 4, 0x40000000, 4, order);
         putNumber(&bytes, 8, 4, 4, order);
         EXPECT_EQ(openOne(writeBytes("overflow.mok", bytes), 1), MOK_ERR_READ) << orderName(order);

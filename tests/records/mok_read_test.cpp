@@ -3,33 +3,6 @@
 
 #include <unistd.h>
 
-namespace {
-
-// Fourteen-byte records of every kind of field, with values whose bytes differ in each order;
-// field 4 has a type the library keeps as stored.
-MokTable mixedTable(int32_t records) {
-    MokTable t;
-    t.recordLength = 14;
-    mokAddField(&t, MOK_FIELD_INT16, 0, 0);
-    mokAddField(&t, MOK_FIELD_INT32, 2, 0);
-    mokAddField(&t, MOK_FIELD_TEXT, 6, 4);
-    mokAddField(&t, 7, 10, 2);
-    mokAddField(&t, MOK_FIELD_INT16, 12, 0);
-    for (int32_t r = 1; r <= records; r++) {
-        mokAddRecord(&t);
-        mokPutInt16(&t, r, 1, int16_t(0x0102 * r - 700));
-        mokPutInt32(&t, r, 2, int32_t(0x0A0B0C0D + r * 0x01000001));
-        mokPutText(&t, r, 3, std::string(size_t(r % 4), char('a' + r)));
-        uint8_t* kept = mokRecordBytes(&t, r) + 10;
-        kept[0] = 0x12;
-        kept[1] = uint8_t(r);
-        mokPutInt16(&t, r, 5, int16_t(-r));
-    }
-    return t;
-}
-
-}  // namespace
-
 TEST_F(MokTest, RecordsReadInTheMachinesOrderOnEveryRead) {
     MokTable t = mixedTable(5);
     for (MokByteOrder order : kOrders) {
