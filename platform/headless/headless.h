@@ -33,7 +33,9 @@ uint64_t now();
 // Parses a plain-text script and puts its actions on the timeline from now on. Lines:
 //   move X Y | down [left|right|middle] | up [...] | click X Y | key NAME [shift] [ctrl] [alt]
 //   wait MS | close | snapshot FILE.png | # comment
-// On a bad line nothing is queued and error says "line N: ...".
+// On a bad line nothing is queued and error says "line N: ...". A snapshot fires at the
+// first poll or wait after the input before it was handed over, so it shows that input's
+// effect.
 bool loadScript(const std::string& text, std::string* error);
 bool loadScriptFile(const std::string& path, std::string* error);
 // True when nothing queued (scripted or scheduled) is left to fire.

@@ -73,8 +73,14 @@ static void fire(const TimedAction& action) {
     gArrived.push_back(event);
 }
 
-static void fireDue() {
-    while (!gTimeline.empty() && gTimeline.front().timeMs <= gClock) {
+static bool somethingDue() { return !gTimeline.empty() && gTimeline.front().timeMs <= gClock; }
+
+// Fires what is due. A snapshot behind input that has fired but not been handed over waits
+// for the next poll or wait, so that it shows what the window system made of that input.
+static void fireDue(bool snapshotsWaitForInput) {
+    while (somethingDue()) {
+        if (snapshotsWaitForInput && gTimeline.front().kind == TimedAction::Snapshot && !gArrived.empty())
+            return;
         TimedAction action = std::move(gTimeline.front());
         gTimeline.pop_front();
         fire(action);
@@ -103,14 +109,15 @@ static void mixElapsed() {
 }
 
 // Moves the clock towards t (never back), firing what falls due at each step on the way;
-// with stopOnInput it stops at the first input that fires.
-static void runClock(uint64_t t, bool stopOnInput) {
-    fireDue();
-    while (gClock < t && !(stopOnInput && !gArrived.empty())) {
+// with stopOnInput it stops at the first input that fires. Waits and polls stop, too, at a
+// snapshot that waits for input to be handed over.
+static void runClock(uint64_t t, bool stopOnInput, bool fromWait) {
+    fireDue(fromWait);
+    while (gClock < t && !(stopOnInput && !gArrived.empty()) && !somethingDue()) {
         uint64_t step = t;
         if (!gTimeline.empty() && gTimeline.front().timeMs < step) step = gTimeline.front().timeMs;
         gClock = step;
-        fireDue();
+        fireDue(fromWait);
     }
     mixElapsed();
 }
@@ -148,14 +155,14 @@ static void stop() {
 static uint64_t clockNow() { return gClock; }
 
 static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out) {
-    runClock(untilMs, wakeOnInput);
+    runClock(untilMs, wakeOnInput, true);
     handOver(out);
 }
 
 static void pollEvents(std::vector<InputEvent>* out) {
-    fireDue();
+    fireDue(true);
     if (gArrived.empty()) {
-        runClock(gClock + 1, false);
+        runClock(gClock + 1, false, true);
         return;
     }
     handOver(out);
@@ -239,7 +246,7 @@ void schedule(uint64_t delayMs, const InputEvent& event) {
     queueAction(action);
 }
 
-void advance(uint64_t ms) { runClock(gClock + ms, false); }
+void advance(uint64_t ms) { runClock(gClock + ms, false, false); }
 
 uint64_t now() { return gClock; }
 
