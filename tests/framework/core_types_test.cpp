@@ -329,3 +329,41 @@ TEST_F(TypesTest, WindowMoverMovesItsWindowWithTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace coretest;
+
+QVObjectDef gLabels[] = {
+    // font, style, size, unused, r, g, b
+    {1, 1, 9, {0, 0, 0, 0}, 0, 10, 10, 200, 20, {0x4000, 0, 16, 0, 255, 255, 0}},
+};
+const i32 gLabelStates[] = {1, 1, 0, 0};
+
+using LabelTest = CoreTest;
+
+TEST_F(LabelTest, TextLabelDrawsItsStringIntoTheBackBuffer) {
+    Title t;
+    t.scenes = {{1, gLabels, gLabelStates, 0, nullptr}};
+    t.windows[0].def.background = 1;
+    ASSERT_TRUE(startTitle(t));
+    auto countColour = [](pf::Rgb colour) {
+        int n = 0;
+        for (int y = 10; y < 30; y++)
+            for (int x = 10; x < 210; x++) n += backPixel(1, x, y) == colour ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(countColour(0xFFFF00), 0);  // an empty string draws nothing
+    std::vector<u8> text = counted("QVLib");
+    ASSERT_TRUE(QVsetObjectString(1, text.data()));
+    QVredrawScene();
+    EXPECT_GT(countColour(0xFFFF00), 10);
+    EXPECT_GT(countColour(0x000000), 10);  // on its black rectangle
+    // Hidden: not drawn again.
+    QVfillRect(gWindows[0].backDC, &gObjects->objects[0].drawRect, &gWindows[0].background);
+    QVsetObjectState(1, QV_STATE_VISIBLE_QUIET, 0);
+    QVredrawScene();
+    EXPECT_EQ(countColour(0xFFFF00), 0);
+}
+
+}  // namespace
