@@ -276,11 +276,6 @@ static bool replaceFileAtomically(const std::string& path, const std::string& te
         unlink(name.data());
         return false;
     }
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
     return true;
 }
 
