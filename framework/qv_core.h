@@ -202,6 +202,8 @@ bool QVsetObjectTextParams(i16 object, u16 a, i16 b, u16 c);
 bool QVsetObjectColor(i16 object, const QVColor* colour);
 // Frees what an object owns by default: images (unless not owned), data block, region.
 void QVreleaseObjectDefault(QVObject* obj);
+// Releases every live object: its type's destroy message, or the default release.
+void QVreleaseObjects();
 
 // ---- Object types ------------------------------------------------------------------------
 

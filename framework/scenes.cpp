@@ -58,7 +58,8 @@ void QVreleaseObjectDefault(QVObject* obj) {
     obj->region = nullptr;
 }
 
-static void releaseObjects() {
+void QVreleaseObjects() {
+    if (!gObjects) return;
     for (u32 i = 1; i <= gObjects->count; i++) {
         QVObject* obj = &gObjects->objects[i - 1];
         if (QVtypeTakes(obj, QV_MSG_DESTROY))
@@ -109,7 +110,7 @@ bool QVchangeScene(u32 scene) {
     const QVSceneDef* current = QVgetSceneDef(gCurrentScene);
     bool shared = current && current->objects == next->objects;
     if (!shared) {
-        if (current) releaseObjects();
+        if (current) QVreleaseObjects();
         QVendPress();
         buildObjects(*next);
     }

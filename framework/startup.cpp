@@ -193,25 +193,15 @@ bool QVinitApplication() {
     return true;
 }
 
-// Objects still alive at exit are released so that nothing they own outlives the table.
-static void releaseLiveObjects() {
-    for (u32 i = 1; i <= gObjects->count; i++) {
-        QVObject* obj = &gObjects->objects[i - 1];
-        if (QVtypeTakes(obj, QV_MSG_DESTROY))
-            QVsendObjectMessage(obj, QV_MSG_DESTROY, 0, 0, 0);
-        else
-            QVreleaseObjectDefault(obj);
-    }
-    gObjects->count = 0;
-}
-
 void QVcleanup() {
     i16 ch = gMediaChannels.current;
     if (ch >= 1 && ch <= QV_MEDIA_CHANNEL_COUNT && gMediaChannels.channels[ch - 1].movie)
         QVcloseChannelMovie(0);
     if (gMovie.loaded) QVcloseMovie();
     if (gObjects) {
-        releaseLiveObjects();
+        // Objects still alive at exit are released so that nothing they own outlives the table.
+        QVreleaseObjects();
+        gObjects->count = 0;
         QVfree(gObjects);
         gObjects = nullptr;
     }

@@ -108,6 +108,18 @@ static void loadSlot(QVObject* obj, int k) {
     if (obj->imageIds[k] != 0) obj->images[k] = QVloadBitmap(i16(obj->imageIds[k]));
 }
 
+// The drag step push and toggle buttons share: the pressed image while inside, the other
+// one once the pointer leaves.
+static void dragFeedback(const QVObject* obj, bool in, int pressedSlot, int releasedSlot) {
+    if (in) {
+        if (gButtonPressed == 0) drawSlotOnWindow(obj, pressedSlot);
+        gButtonPressed = 1;
+    } else {
+        if (gButtonPressed == 1) drawSlotOnWindow(obj, releasedSlot);
+        gButtonPressed = 0;
+    }
+}
+
 // ---- Push button -------------------------------------------------------------------------
 
 u8 QVhandlePushButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
@@ -120,13 +132,7 @@ u8 QVhandlePushButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* o
         gButtonPressed = 1;
         break;
     case QV_MSG_DRAG:
-        if (in) {
-            if (gButtonPressed == 0) drawSlotOnWindow(obj, 1);
-            gButtonPressed = 1;
-        } else {
-            if (gButtonPressed == 1) drawSlotOnWindow(obj, 0);
-            gButtonPressed = 0;
-        }
+        dragFeedback(obj, in, 1, 0);
         break;
     case QV_MSG_BUTTON_UP:
         if (in)
@@ -158,13 +164,7 @@ u8 QVhandleToggleButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject*
         gButtonPressed = 1;
         break;
     case QV_MSG_DRAG:
-        if (in) {
-            if (gButtonPressed == 0) drawSlotOnWindow(obj, oppositeSlot(obj));
-            gButtonPressed = 1;
-        } else {
-            if (gButtonPressed == 1) drawSlotOnWindow(obj, obj->states[2]);
-            gButtonPressed = 0;
-        }
+        dragFeedback(obj, in, oppositeSlot(obj), obj->states[2]);
         break;
     case QV_MSG_BUTTON_UP:
         if (in) {

@@ -6,9 +6,7 @@ namespace {
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        ASSERT_TRUE(pf::init(options));
+        coretest::startWindowSystem();
         QVresetTimers();
     }
     void TearDown() override {

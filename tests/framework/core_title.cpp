@@ -144,6 +144,12 @@ static u8 preInit() {
     return true;
 }
 
+void startWindowSystem() {
+    pf::Options options;
+    options.backend = pf::BackendKind::Headless;
+    ASSERT_TRUE(pf::init(options));
+}
+
 bool startTitle(const Title& title) {
     static Title kept;
     kept = title;

@@ -67,6 +67,8 @@ struct Title {
     void (*onInit)() = nullptr;  // run first in the initialisation hook (register types here)
 };
 
+// Starts the headless window system with its default desktop (for tests without a title).
+void startWindowSystem();
 // Starts the window system and the title; false when QVstart ended early.
 bool startTitle(const Title& title);
 // Finishes (when the loop ran), destroys the windows and stops the window system.

@@ -33,11 +33,7 @@ TEST(Utilities, VolumeLevelsAreClampedAndReadBack) {
 
 class CursorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        ASSERT_TRUE(pf::init(options));
-    }
+    void SetUp() override { coretest::startWindowSystem(); }
     void TearDown() override { pf::shutdown(); }
 };
 
