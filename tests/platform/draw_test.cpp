@@ -1,6 +1,7 @@
 // Surfaces and memory device contexts: fills, clipping, blits and the stretch rule, each
 // checked pixel by pixel against a plain model of what should have happened.
 #include "platform/internal.h"
+#include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -481,4 +482,44 @@ TEST(StretchBlt, WithinOneSurfaceReadsTheOriginalPixels) {
     expectPixels(s, want);
     deleteDC(dc);
     deleteSurface(s);
+}
+
+// ---- Drawing into the desktop --------------------------------------------------------------
+
+TEST(DesktopDC, EveryDrawerReportsWhatItChangedAsDamage) {
+    Options options;
+    options.desktopWidth = 40;
+    options.desktopHeight = 30;
+    ASSERT_TRUE(init(options));
+    Surface* source = patternedSurface(12, 10);
+    DC* src = dcOn(source);
+    const Point origin{5, 4};
+    Region* clip = createRectRegion(Rect{5, 4, 17, 14});
+    Region* hole = createRectRegion(Rect{8, 6, 11, 12});
+    combineRegion(clip, clip, hole, RGN_DIFF);
+    for (const Drawer& d : kDrawers) {
+        SCOPED_TRACE(d.name);
+        Surface* desktop = desktopSurface();
+        std::fill(desktop->pixels.begin(), desktop->pixels.end(), kBackground);
+        present();
+        headless::clearPresented();
+        DC* dc = makeDesktopDC(nullptr, origin, *clip);
+        EXPECT_EQ(dcSurface(dc), desktop);
+        d.draw(dc, src);
+        deleteDC(dc);
+        present();
+        const Region* damage = headless::presentedDamage();
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                bool changed = desktop->pixels[size_t(y) * 40 + x] != kBackground;
+                ASSERT_EQ(changed, ptInRegion(clip, x, y)) << "pixel " << x << "," << y;
+                ASSERT_EQ(ptInRegion(damage, x, y), changed) << "damage at " << x << "," << y;
+            }
+        }
+    }
+    deleteRegion(clip);
+    deleteRegion(hole);
+    deleteDC(src);
+    deleteSurface(source);
+    shutdown();
 }
