@@ -354,3 +354,92 @@ TEST_F(DispatchTest, TheLoopWaitsWhenNothingHappens) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace coretest;
+
+u8 postQuitEvent(QVEvent* e) {
+    record("start", e);
+    QVEvent quit = {0x1005, 0, 0, 0, 0, 0};
+    QVpostEvent(&quit, 0);
+    return 3;
+}
+
+u8 preInitForWinMain() {
+    QVcopyText(gClassName, sizeof gClassName, "HANAMO");
+    gDisplayMode = QV_DISPLAY_800X600;
+    installRecordingHooks();
+    return true;
+}
+
+bool gPreInitCalled = false;
+u8 preInitThatRefuses() {
+    gPreInitCalled = true;
+    return false;
+}
+
+class WinMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startWindowSystem();
+        gCalls.clear();
+    }
+    void TearDown() override {
+        for (i16 n = QV_WINDOW_COUNT; n >= 1; n--) QVdestroyWindow(n);
+        pf::shutdown();
+    }
+};
+
+TEST_F(WinMainTest, RunsStartUpTheLoopAndTheExitInOrder) {
+    static QVObjectDef list[] = {{1, 1, 5, {kRed, 0, 0, 0}, 0, 0, 0, 20, 10, {}}};
+    static const QVEventDef events[] = {{QV_EVENT_START, postQuitEvent, 1}, {0x1005, quitHandler, 1}};
+    static QVSceneDef scenes[] = {{1, list, nullptr, 2, events}};
+    gScenes = scenes;
+    gSceneCount = 1;
+    gPreInitProc = preInitForWinMain;
+    char commandLine[] = "-d /content";
+    // Without windows: hook 1 only records. The start handler's event quits in the first drain.
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 5);
+    EXPECT_EQ(callNames(), (std::vector<std::string>{"hook1", "start", "hook3", "quit", "hook4", "hook2"}));
+    EXPECT_STREQ(gBaseDir, "/content\\");
+    EXPECT_STREQ(gWindowTitle, "QVLib for Windows Ver 1.00");
+    EXPECT_EQ(gCommandLine, commandLine);
+    EXPECT_EQ(gObjects, nullptr);
+    EXPECT_TRUE(pf::cursorVisible());
+}
+
+TEST_F(WinMainTest, TheContentFolderIsTheCurrentDirectoryWithASeparator) {
+    static const QVEventDef events[] = {{0x1005, quitHandler, 1}};
+    static QVSceneDef scenes[] = {{0, nullptr, nullptr, 1, events}};
+    gScenes = scenes;
+    gSceneCount = 1;
+    gPreInitProc = preInitForWinMain;
+    char commandLine[] = "";
+    ASSERT_TRUE(QVstart(nullptr, nullptr, commandLine, 1));
+    EXPECT_EQ(std::string(gBaseDir), pf::currentDirectory() + "\\");
+    QVfinish();
+}
+
+TEST_F(WinMainTest, EarlyExitsReturnZeroWithoutCleanUp) {
+    static QVSceneDef scenes[] = {{0, nullptr, nullptr, 0, nullptr}};
+    gScenes = scenes;
+    gSceneCount = 1;
+    char commandLine[] = "";
+    // A second instance: the box, answered by Enter, and nothing else.
+    gPreInitCalled = false;
+    gPreInitProc = preInitThatRefuses;
+    pf::InputEvent enter;
+    enter.kind = pf::InputEvent::KeyDown;
+    enter.vk = pf::VK_RETURN;
+    pf::headless::schedule(50, enter);
+    int dummy = 0;
+    EXPECT_EQ(WinMain(nullptr, &dummy, commandLine, 1), 0);
+    EXPECT_FALSE(gPreInitCalled);
+    // The pre-initialisation refuses.
+    EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 0);
+    EXPECT_TRUE(gPreInitCalled);
+    EXPECT_TRUE(pf::windowsInZOrder().empty());
+}
+
+}  // namespace

@@ -102,6 +102,7 @@ static bool createTitleWindows() {
 
 static u8 initHook(void*) {
     record("hook1", nullptr);
+    if (!gTitle) return true;  // a program driven without a title
     if (gTitle->onInit) gTitle->onInit();
     if (!createTitleWindows()) return false;
     return gTitle->initHookResult;
@@ -109,7 +110,7 @@ static u8 initHook(void*) {
 
 static u8 exitHook(void*) {
     record("hook2", nullptr);
-    return gTitle->exitHookResult;
+    return gTitle ? gTitle->exitHookResult : true;
 }
 
 template <int Slot>
@@ -191,6 +192,7 @@ void endTitle() {
         c = nullptr;
     }
     gStarted = false;
+    gTitle = nullptr;
     QVenableTrace(false);
     pf::shutdown();
 }

@@ -143,6 +143,7 @@ TEST_F(TypesTest, ToggleButtonFlipsWithoutBeingMarkedDirty) {
     // The release itself, before any redraw: lit flipped, back buffer drawn, not dirty.
     for (int k = 0; k < 3 && toggle.states[2] == 0; k++) QVrunOnce();
     EXPECT_EQ(toggle.states[2], 1);
+    EXPECT_EQ(toggle.dirty, 0);
     EXPECT_EQ(inBackBuffer(2), 0x00FF00u);
     settle();
     ASSERT_EQ(eventsWithCode(0x2002).size(), 1u);
@@ -299,6 +300,15 @@ TEST_F(TypesTest, PictureDrawsItsFileCentredAndTakesItsHitRectangle) {
     click(gOriginX + 120, gOriginY + 280);
     ASSERT_EQ(eventsWithCode(0x2006).size(), 1u);
     EXPECT_EQ(eventsWithCode(0x2006)[0].source, 0u);
+}
+
+TEST_F(TypesTest, OnlyAnUpperCaseJpegExtensionMeansJpeg) {
+    // A BMP file whose name ends in ".jpg" is read as BMP, so it shows.
+    std::string path = writeBmpFile("lower.jpg", 40, 30, 0x00FFFF);
+    std::vector<u8> name = counted(path);
+    ASSERT_TRUE(QVsetObjectString(6, name.data()));
+    QVredrawScene();
+    EXPECT_EQ(backPixel(1, 50, 250), 0x00FFFFu);
 }
 
 TEST_F(TypesTest, APictureThatCannotLoadDrawsNothing) {
