@@ -5,7 +5,8 @@
 //
 // Description lines ('#' starts a comment; file names are relative to the description):
 //   bitmap ID FILE                      a BMP file (its file header is dropped) or packed DIB
-//   bitmap ID WIDTH HEIGHT generated    made by a generator; its DIB comes from LIST
+//   bitmap ID WIDTH HEIGHT generated ...  made by a generator from the words after
+//                                       "generated"; its DIB comes from LIST
 //   cursor ID FILE HOTX HOTY            a text picture (see readTextPicture)
 //   icon ID FILE                        as bitmap
 //   dialog ID                           a dialog template, up to "end":
@@ -402,7 +403,8 @@ static void readDescription(const std::string& path) {
             } else {
                 readDialogLine(dialog, words);
             }
-        } else if (kind == "bitmap" && words.size() == 5 && words[4] == "generated") {
+        } else if (kind == "bitmap" && words.size() >= 5 && words[4] == "generated") {
+            // The words after "generated" are the generator's; it reads this file too.
             int id = parseId(words[1]);
             requireNewId(gBitmaps, id, "bitmap");
             requireNewId(gGenerated, id, "bitmap");

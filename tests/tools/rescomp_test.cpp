@@ -52,7 +52,7 @@ protected:
 TEST_F(ResourceCompiler, TakesGeneratedBitmapsFromTheirList) {
     ASSERT_EQ(bmp.size(), 54u + 24u);
     folder.write("art/made.bmp", bmp);
-    ToolRun run = compile("bitmap 2500 3 2 generated\n", "2500 art/made.bmp\n");
+    ToolRun run = compile("bitmap 2500 3 2 generated button \"\xE3\x81\x82\" 7\n", "2500 art/made.bmp\n");
     ASSERT_EQ(run.status, 0) << run.output;
     std::string source = folder.read("pack.cpp");
     EXPECT_NE(source.find("{2500, kBitmap2500, sizeof kBitmap2500}"), std::string::npos);
