@@ -46,7 +46,8 @@ const QVEventDef gEvents[] = {
     {0x2007, recordA, 1},     {QV_EVENT_BACKGROUND_CLICK, recordB, 1},
     {QV_EVENT_KEY, recordA, 1}, {QV_EVENT_ACTIVATE, recordA, 1},
     {QV_EVENT_DEACTIVATE, recordB, 1}, {QV_EVENT_TIMER + 2, recordA, 1},
-    {QV_EVENT_COMMAND + 5, recordB, 1},
+    {QV_EVENT_COMMAND + 5, recordB, 1}, {QV_EVENT_MEDIA_DONE + 2, recordB, 1},
+    {0x2009, recordA, 1},
 };
 
 Title inputTitle() {
@@ -249,6 +250,7 @@ struct ActivateCase {
     u32 message;
     WPARAM wParam;
     u32 code;
+    LPARAM lParam = 0;
 };
 
 TEST_F(InputTest, ActivationCommandsAndTimersBecomeEvents) {
@@ -262,11 +264,15 @@ TEST_F(InputTest, ActivationCommandsAndTimersBecomeEvents) {
         {pf::WM_COMMAND, 0x10005, 0},  // a combo-box selection, and no combo box
         {pf::WM_TIMER, 2, QV_EVENT_TIMER + 2},
         {pf::WM_TIMER, 9, 0},  // outside 1..8
+        {pf::MM_MCINOTIFY, pf::MCI_NOTIFY_SUCCESSFUL, QV_EVENT_MEDIA_DONE + 2, 77},
+        {pf::MM_MCINOTIFY, pf::MCI_NOTIFY_ABORTED, 0, 77},
+        {pf::MM_MCINOTIFY, pf::MCI_NOTIFY_SUCCESSFUL, 0, 78},  // no channel has that device
     };
     ASSERT_TRUE(startTitle(inputTitle()));
+    gMediaChannels.channels[1].device = 77;
     for (const ActivateCase& c : cases) {
         QVclearTrace();
-        QVmain(gWindows[0].hwnd, c.message, c.wParam, 0);
+        QVmain(gWindows[0].hwnd, c.message, c.wParam, c.lParam);
         std::vector<u32> expected;
         if (c.code) expected.push_back(c.code);
         EXPECT_EQ(dispatchedCodes(), expected) << std::hex << c.message << " " << c.wParam;
@@ -274,6 +280,36 @@ TEST_F(InputTest, ActivationCommandsAndTimersBecomeEvents) {
             EXPECT_EQ(QVgetTrace().back().from, 1u);  // set by the matching binding
         }
     }
+}
+
+// A stand-in for a combo-box control: its current selection is 3.
+intptr_t comboProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg == 0x0147) return 3;
+    return pf::defWindowProc(wnd, msg, wParam, lParam);
+}
+
+TEST_F(InputTest, AComboSelectionPostsTheComboObjectsEvent) {
+    static QVObjectDef list[] = {
+        {1, 1, 5, {}, 0x2001, 0, 0, 10, 10, {}},
+        {1, 1, 24, {}, 0x2009, 0, 20, 10, 10, {}},  // the combo-box type
+    };
+    Title t = inputTitle();
+    t.scenes[0] = {2, list, nullptr, t.scenes[0].eventCount, t.scenes[0].events};
+    ASSERT_TRUE(startTitle(t));
+    pf::WindowClass wc;
+    wc.name = "TESTCOMBO";
+    wc.proc = comboProc;
+    pf::registerClass(wc);
+    HWND combo = pf::createWindow("TESTCOMBO", "", pf::WS_POPUP, 0, {0, 0, 10, 10}, nullptr);
+    ASSERT_NE(combo, nullptr);
+    gObjects->objects[1].images[0] = reinterpret_cast<QVDIB*>(combo);  // the type keeps it there
+    QVclearTrace();
+    QVmain(gWindows[0].hwnd, pf::WM_COMMAND, (1u << 16) | 7u, reinterpret_cast<LPARAM>(combo));
+    ASSERT_EQ(dispatchedCodes(), std::vector<u32>{0x2009});
+    EXPECT_EQ(QVgetTrace().back().p1, 2);
+    EXPECT_EQ(QVgetTrace().back().p2, 3);
+    gObjects->objects[1].images[0] = nullptr;
+    pf::destroyWindow(combo);
 }
 
 TEST_F(InputTest, TheCloseCommandRequestsQuitAndTheWindowStays) {
