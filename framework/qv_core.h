@@ -427,7 +427,8 @@ struct QVTraceRecord {
     u32 source;
 };
 
-// Recording is off until enabled; enabling clears the record.
+// Records every event a binding matched (from and to as the dispatcher set them, before the
+// hooks) and every scene change, in order. Off until enabled; enabling clears the record.
 void QVenableTrace(bool on);
 const std::vector<QVTraceRecord>& QVgetTrace();
 void QVclearTrace();
