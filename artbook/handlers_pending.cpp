@@ -1,0 +1,106 @@
+// Handlers the scene tables bind whose screens are not built yet: each only returns true, so
+// that the tables link and dispatch runs. A screen's source takes its handlers out of here.
+#include "artbook.h"
+
+#define PENDING_HANDLER(name) \
+    u8 name(QVEvent*) { return 1; }
+
+// Start-up and quit.
+PENDING_HANDLER(launchTopMenu)
+PENDING_HANDLER(requestQuit)
+
+// Top menu and the common steps.
+PENDING_HANDLER(enterTopMenu)
+PENDING_HANDLER(drawTopMenu)
+PENDING_HANDLER(showTopMenuHelp)
+
+// Music, narration and volume.
+PENDING_HANDLER(raiseVolume)
+PENDING_HANDLER(lowerVolume)
+PENDING_HANDLER(runBgmSettingsDialog)
+PENDING_HANDLER(runSoundSettings)
+PENDING_HANDLER(handleShortcutKey)
+PENDING_HANDLER(queueNextTrack)
+
+// Work viewer and slide show.
+PENDING_HANDLER(enterViewer)
+PENDING_HANDLER(returnFromViewer)
+PENDING_HANDLER(toggleToolPalette)
+PENDING_HANDLER(showNextWork)
+PENDING_HANDLER(showPreviousWork)
+PENDING_HANDLER(togglePause)
+PENDING_HANDLER(toggleCaptionPanel)
+PENDING_HANDLER(toggleDataCardPanel)
+PENDING_HANDLER(runSlideSettingsDialog)
+PENDING_HANDLER(toggleViewerHelp)
+PENDING_HANDLER(restartSlideTimer)
+
+// Thumbnail overview.
+PENDING_HANDLER(enterThumbnailOverview)
+PENDING_HANDLER(showNextOverviewPage)
+PENDING_HANDLER(showPreviousOverviewPage)
+PENDING_HANDLER(pickOverviewThumbnail)
+
+// Prologue and museum guide.
+PENDING_HANDLER(enterPrologue)
+PENDING_HANDLER(flipProloguePage)
+PENDING_HANDLER(togglePrologueNarration)
+PENDING_HANDLER(advancePrologueSlide)
+PENDING_HANDLER(enterMuseumGuide)
+PENDING_HANDLER(flipMuseumGuidePage)
+
+// Collection.
+PENDING_HANDLER(enterCollection)
+PENDING_HANDLER(flipCollectionPage)
+PENDING_HANDLER(showCollectionHelp)
+
+// Detail gallery and zoom view.
+PENDING_HANDLER(enterDetailGallery)
+PENDING_HANDLER(showDetailGalleryHelp)
+PENDING_HANDLER(openDetailZoom)
+PENDING_HANDLER(ignoreZoomImageClick)
+
+// Visual index.
+PENDING_HANDLER(enterVisualIndex)
+PENDING_HANDLER(selectVisualIndexChapter)
+PENDING_HANDLER(stepVisualIndexPage)
+PENDING_HANDLER(showVisualIndexHelp)
+PENDING_HANDLER(showVisualIndexWork)
+
+// Art book and bookmarks.
+PENDING_HANDLER(enterArtBook)
+PENDING_HANDLER(showPreviousArtBookPage)
+PENDING_HANDLER(showNextArtBookPage)
+PENDING_HANDLER(bookmarkWholePage)
+PENDING_HANDLER(clearBookmarks)
+PENDING_HANDLER(saveBookmarks)
+PENDING_HANDLER(toggleBookmark)
+PENDING_HANDLER(showArtBookWork)
+PENDING_HANDLER(showArtBookHelp)
+
+// Work search.
+PENDING_HANDLER(enterWorkSearch)
+PENDING_HANDLER(showSearchPreview)
+PENDING_HANDLER(selectSearchCategory)
+PENDING_HANDLER(showSearchHelpOrWork)
+
+// Chronology.
+PENDING_HANDLER(enterChronology)
+PENDING_HANDLER(stepChronologyPage)
+PENDING_HANDLER(toggleChronologyNarration)
+PENDING_HANDLER(showChronologyHelp)
+PENDING_HANDLER(selectChronologyPeriod)
+PENDING_HANDLER(advancePeriodSlide)
+
+// Poems.
+PENDING_HANDLER(enterPoems)
+PENDING_HANDLER(stepPoemsPage)
+PENDING_HANDLER(showPoemsHelp)
+PENDING_HANDLER(selectPoem)
+
+// Profile and credits.
+PENDING_HANDLER(enterProfile)
+PENDING_HANDLER(stepProfilePage)
+PENDING_HANDLER(advanceProfilePhoto)
+
+#undef PENDING_HANDLER

@@ -1,0 +1,267 @@
+// Content paths, line-break markers, chapter sizes, the WorkRef -> WorkId table and its
+// bounds-checked lookup, and the chapter names.
+#include "artbook/artbook.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+const char kBase[] = "C:\\HANAMO\\";
+
+class ContentPaths : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(savedBase_, gBaseDir, sizeof savedBase_);
+        savedMode_ = gDisplayMode;
+        setBase(kBase);
+        gDisplayMode = QV_DISPLAY_800X600;
+        std::memset(out_, 0xAA, sizeof out_);
+    }
+    void TearDown() override {
+        std::memcpy(gBaseDir, savedBase_, sizeof savedBase_);
+        gDisplayMode = savedMode_;
+    }
+    static void setBase(const std::string& base) {
+        ASSERT_LT(base.size(), sizeof gBaseDir);
+        std::memset(gBaseDir, 0, sizeof gBaseDir);
+        std::memcpy(gBaseDir, base.data(), base.size());
+    }
+    // The counted string in out_, checked for its length byte and its zero byte.
+    std::string counted() const {
+        u32 length = out_[0];
+        EXPECT_LT(length, 255u);
+        EXPECT_EQ(out_[1 + length], 0) << "no zero byte after the text";
+        return std::string(reinterpret_cast<const char*>(out_ + 1), length);
+    }
+    bool allZero() const {
+        for (u8 b : out_)
+            if (b != 0) return false;
+        return true;
+    }
+
+    u8 out_[CONTENT_PATH_SIZE];
+    char savedBase_[sizeof gBaseDir];
+    i32 savedMode_ = 0;
+};
+
+struct PathCase {
+    i16 kind;
+    i16 n;
+    i32 sub;
+    i32 mode;
+    const char* below;  // the path below the base folder
+};
+
+}  // namespace
+
+TEST_F(ContentPaths, EveryKindAsItsFormatGivesIt) {
+    const PathCase cases[] = {
+        {PATH_ARTWORK, 3, 12, QV_DISPLAY_800X600, "DAT\\03\\LO\\012.JPG"},
+        {PATH_ARTWORK, 12, 0, QV_DISPLAY_1024X768, "DAT\\12\\LLO\\000.JPG"},
+        {PATH_ARTWORK, 1, 7, QV_DISPLAY_640X480, "DAT\\01\\O\\007.JPG"},
+        {PATH_THUMBNAIL, 3, 12, QV_DISPLAY_1024X768, "DAT\\03\\S\\012.BMP"},
+        {PATH_MENU_PICTURE, 9, 0, QV_DISPLAY_800X600, "RES\\MENU\\009.JPG"},
+        {PATH_HELP_PICTURE, 13, 0, QV_DISPLAY_800X600, "RES\\HELP\\013.JPG"},
+        {PATH_MUSIC, 7, 0, QV_DISPLAY_800X600, "DAT\\SOUND\\07.WAV"},
+        {PATH_INDEX_PICTURE, 4, 0, QV_DISPLAY_800X600, "RES\\INDEX\\004.JPG"},
+        {PATH_NARRATION, 199, 0, QV_DISPLAY_800X600, "DAT\\NARE\\99.WAV"},
+        {PATH_NARRATION, 101, 0, QV_DISPLAY_800X600, "DAT\\NARE\\01.WAV"},
+        {PATH_NARRATION, 100, 0, QV_DISPLAY_800X600, "DAT\\NARE\\100.WAV"},
+        {PATH_NARRATION, 16, 0, QV_DISPLAY_800X600, "DAT\\NARE\\16.WAV"},
+        {PATH_PROLOGUE_PICTURE, 12, 0, QV_DISPLAY_800X600, "RES\\PROLOGUE\\012.JPG"},
+        {PATH_ART_BOOK_PICTURE, 1, 0, QV_DISPLAY_800X600, "RES\\GASYU\\001.JPG"},
+        {PATH_POEM_PICTURE, 35, 0, QV_DISPLAY_800X600, "RES\\SHIIKA\\035.JPG"},
+        {PATH_ZOOM_PICTURE, 20, 0, QV_DISPLAY_800X600, "RES\\ZOOM\\020.BMP"},
+        {PATH_PROFILE_PICTURE, 2, 3, QV_DISPLAY_800X600, "RES\\PROFILE\\02\\003.JPG"},
+        {PATH_PROFILE_PICTURE, 4, 2, QV_DISPLAY_800X600, "RES\\PROFILE\\04\\002.JPG"},
+        {PATH_PROFILE_PICTURE, 0, 4, QV_DISPLAY_800X600, "RES\\PROFILE\\004.JPG"},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.below);
+        gDisplayMode = c.mode;
+        std::memset(out_, 0xAA, sizeof out_);
+        ASSERT_TRUE(buildContentPath(c.kind, c.n, c.sub, out_));
+        EXPECT_EQ(counted(), std::string(kBase) + c.below);
+    }
+}
+
+TEST_F(ContentPaths, RecordFilesAreZeroTerminatedWithoutALengthByte) {
+    ASSERT_TRUE(buildContentPath(PATH_RECORD_FILE, 1, 0, out_));
+    EXPECT_STREQ(reinterpret_cast<const char*>(out_), "C:\\HANAMO\\MOK\\001.MOK");
+    ASSERT_TRUE(buildContentPath(PATH_RECORD_FILE, 20, 0, out_));
+    EXPECT_STREQ(reinterpret_cast<const char*>(out_), "C:\\HANAMO\\MOK\\020.MOK");
+}
+
+TEST_F(ContentPaths, KindsWithoutAFormatGiveAnEmptyPathAndFalse) {
+    for (i16 kind : {0, 6, 7, 8, 9, 13, 15, 19, 20, 22, -1, 1000}) {
+        std::memset(out_, 0xAA, sizeof out_);
+        EXPECT_FALSE(buildContentPath(kind, 1, 1, out_)) << "kind " << kind;
+        EXPECT_TRUE(allZero()) << "kind " << kind;
+    }
+}
+
+TEST_F(ContentPaths, TheBufferBytesAfterThePathAreZero) {
+    ASSERT_TRUE(buildContentPath(PATH_MUSIC, 7, 0, out_));
+    for (u32 k = 1 + out_[0]; k < CONTENT_PATH_SIZE; k++) ASSERT_EQ(out_[k], 0) << "byte " << k;
+}
+
+// A base folder from "-d" may be up to 259 characters: paths that do not fit are refused
+// whole rather than cut into the name of some other file.
+TEST_F(ContentPaths, APathThatDoesNotFitIsRefused) {
+    const std::string tail = "DAT\\SOUND\\07.WAV";  // 16 bytes
+    // The counted form holds a length byte, at most 254 bytes of text and the zero byte.
+    setBase(std::string(254 - tail.size() - 1, 'A') + "\\");
+    ASSERT_TRUE(buildContentPath(PATH_MUSIC, 7, 0, out_));
+    EXPECT_EQ(out_[0], 254);
+    EXPECT_EQ(counted().substr(254 - tail.size()), tail);
+
+    setBase(std::string(255 - tail.size() - 1, 'A') + "\\");
+    std::memset(out_, 0xAA, sizeof out_);
+    EXPECT_FALSE(buildContentPath(PATH_MUSIC, 7, 0, out_));
+    EXPECT_TRUE(allZero());
+
+    setBase(std::string(258, 'A') + "\\");
+    std::memset(out_, 0xAA, sizeof out_);
+    EXPECT_FALSE(buildContentPath(PATH_ARTWORK, 1, 1, out_));
+    EXPECT_TRUE(allZero());
+}
+
+TEST_F(ContentPaths, ARecordFilePathMayUseAllButTheZeroByte) {
+    const std::string tail = "MOK\\001.MOK";  // 11 bytes
+    setBase(std::string(255 - tail.size() - 1, 'A') + "\\");
+    ASSERT_TRUE(buildContentPath(PATH_RECORD_FILE, 1, 0, out_));
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(out_)), 255u);
+
+    setBase(std::string(256 - tail.size() - 1, 'A') + "\\");
+    std::memset(out_, 0xAA, sizeof out_);
+    EXPECT_FALSE(buildContentPath(PATH_RECORD_FILE, 1, 0, out_));
+    EXPECT_TRUE(allZero());
+}
+
+// ---- Line-break markers --------------------------------------------------------------------
+
+TEST(LineMarkers, MarkersBecomeCarriageReturnsAndTheFreedBytesAreZero) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"artnb", "a\rb"},
+        {"artnrtnb", "a\r\rb"},
+        {"rtn", "\r"},
+        {"rtnrtn", "\r\r"},
+        {"abrtn", "ab\r"},
+        {"rtnab", "\rab"},
+        {"ab", "ab"},
+        {"a", "a"},
+        {"", ""},
+        {"rt", "rt"},
+        {"xrtnyrtnz", "x\ry\rz"},
+        {"RTN Rtn rtN", "RTN Rtn rtN"},  // case-sensitive
+        {"rrtnn", "r\rn"},
+        {"rtrtn", "rt\r"},
+        {"\x83rtn\x83", "\x83\r\x83"},  // bytewise, whatever the double-byte characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        char buffer[32];
+        std::memset(buffer, 0x55, sizeof buffer);
+        size_t length = std::strlen(c.in);
+        std::memcpy(buffer, c.in, length + 1);
+        convertLineMarkers(buffer);
+        EXPECT_STREQ(buffer, c.out);
+        for (size_t k = std::strlen(c.out); k <= length; k++) EXPECT_EQ(buffer[k], 0) << "byte " << k;
+        EXPECT_EQ(buffer[length + 1], 0x55) << "wrote past the text";
+    }
+}
+
+TEST(LineMarkers, ANullTextIsLeftAlone) {
+    convertLineMarkers(nullptr);
+}
+
+// ---- Works and chapters --------------------------------------------------------------------
+
+TEST(ChapterCounts, FourChaptersOf202Works) {
+    for (ChapterCount& c : gChapterCounts) c = {0, 0};
+    initChapterCounts();
+    const i16 expected[4] = {30, 53, 70, 49};
+    int total = 0;
+    for (int c = 0; c < 4; c++) {
+        EXPECT_EQ(gChapterCounts[c].count, expected[c]) << "chapter " << c + 1;
+        EXPECT_EQ(gChapterCounts[c].first, 1) << "chapter " << c + 1;
+        total += gChapterCounts[c].count;
+    }
+    EXPECT_EQ(total, 202);
+}
+
+TEST(WorkIdTable, FollowsItsRule) {
+    const int counts[4] = {30, 53, 70, 49};
+    int before = 0;
+    for (int c = 1; c <= 4; c++) {
+        for (int n = 1; n <= 70; n++)
+            EXPECT_EQ(gWorkIdTable[c - 1][n - 1], n <= counts[c - 1] ? before + n : 0)
+                << "chapter " << c << " number " << n;
+        before += counts[c - 1];
+    }
+    for (int n = 1; n <= 70; n++)
+        EXPECT_EQ(gWorkIdTable[4][n - 1], n <= 10 ? 202 + n : 0) << "extra item " << n;
+}
+
+TEST(WorkIdTable, NamesEveryRecordOfTheWorksFileOnce) {
+    std::multiset<int> ids;
+    for (const auto& row : gWorkIdTable)
+        for (WorkId id : row)
+            if (id) ids.insert(id);
+    ASSERT_EQ(ids.size(), 212u);
+    for (int id = 1; id <= 212; id++) EXPECT_EQ(ids.count(id), 1u) << "WorkId " << id;
+}
+
+TEST(WorkIdLookup, ChaptersAndNumbersOutsideTheTableGiveZero) {
+    struct Case {
+        WorkRef ref;
+        WorkId id;
+    };
+    const Case cases[] = {
+        {{1, 1}, 1},     {{1, 30}, 30},    {{2, 1}, 31},   {{2, 53}, 83},   {{3, 1}, 84},
+        {{3, 70}, 153},  {{4, 1}, 154},    {{4, 49}, 202}, {{12, 1}, 203},  {{12, 10}, 212},
+        {{1, 31}, 0},    {{2, 54}, 0},     {{3, 71}, 0},   {{4, 50}, 0},    {{12, 11}, 0},
+        {{1, 0}, 0},     {{1, -1}, 0},     {{4, 70}, 0},   {{1, 71}, 0},    {{12, 0}, 0},
+        {{0, 1}, 0},     {{5, 1}, 0},      {{11, 1}, 0},   {{13, 1}, 0},    {{-1, 1}, 0},
+        {{0, 0}, 0},     {{1, 32767}, 0},  {{-32768, 1}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(workIdOf(c.ref), c.id) << "{" << c.ref.chapter << ", " << c.ref.number << "}";
+}
+
+// ---- Chapter names -------------------------------------------------------------------------
+
+static std::string toCp932(const char* utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    EXPECT_NE(cd, iconv_t(-1));
+    std::string out(std::strlen(utf8) * 2 + 1, '\0');
+    char* in = const_cast<char*>(utf8);
+    size_t inLeft = std::strlen(utf8);
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &dst, &outLeft), size_t(-1));
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+TEST(ChapterNames, FourLinesInCp932EachEndedByANewline) {
+    const std::string expected = toCp932(
+        "◆第一章：青春　夢の始まり\n"
+        "◆第二章：大正ロマン　憧れと女性\n"
+        "◆第三章：モダンアート　デザイナーの先駆け\n"
+        "◆第四章：漂泊　世界から新しい日本への旅立ち\n");
+    EXPECT_EQ(std::string(gChapterNames), expected);
+    // "◆" in CP932, not in UTF-8: the source was compiled for the title's code page.
+    EXPECT_EQ(u8(gChapterNames[0]), 0x81);
+    EXPECT_EQ(u8(gChapterNames[1]), 0x9F);
+}
