@@ -42,15 +42,6 @@ static void refuseUnsupported(j_decompress_ptr cinfo) {
         ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, 16384);
 }
 
-// One decoded line (red, green, blue) into a DIB row (blue, green, red).
-static void copyLine(const JSAMPLE* in, u8* out, size_t width) {
-    for (size_t x = 0; x < width; ++x) {
-        out[3 * x] = in[3 * x + 2];
-        out[3 * x + 1] = in[3 * x + 1];
-        out[3 * x + 2] = in[3 * x];
-    }
-}
-
 QVDIB* QVdecodeJPEG(FILE* file) {
     if (!file) return nullptr;
     // Only plain data between the return point and the library calls: longjmp skips destructors.
@@ -68,11 +59,11 @@ QVDIB* QVdecodeJPEG(FILE* file) {
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
     refuseUnsupported(&cinfo);
-    cinfo.out_color_space = JCS_RGB;  // greyscale is widened by the library
+    // RGB in the DIB's byte order (blue, green, red): the library writes every line straight
+    // into its row, with greyscale widened; no line buffer and no copy.
+    cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3) ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
-    JSAMPARRAY line = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                                 cinfo.output_width * 3, 1);
     dib = QVcreateDIB(24, i32(cinfo.output_width), i32(cinfo.output_height));
     if (!dib) {  // out of memory: no box, the library would only blame the scan lines
         jpeg_destroy_decompress(&cinfo);
@@ -81,10 +72,9 @@ QVDIB* QVdecodeJPEG(FILE* file) {
     u8* pixels = dib->block + 40;
     size_t stride = QVdibStride(i32(cinfo.output_width), 24);
     while (cinfo.output_scanline < cinfo.output_height) {
-        if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
         // The picture's top line goes to the last stored row.
-        size_t row = cinfo.output_height - cinfo.output_scanline;
-        copyLine(line[0], pixels + row * stride, cinfo.output_width);
+        JSAMPROW row = pixels + (cinfo.output_height - 1 - cinfo.output_scanline) * stride;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
         QVdiscardMouseButton();
     }
     jpeg_finish_decompress(&cinfo);

@@ -1,0 +1,242 @@
+// Picture speed: loading and drawing a 1024 x 768 JPEG as a multiple of the bare library's
+// decode of the same file, and one step of each transition on the 1024 x 768 canvas as a
+// multiple of a memcpy of the canvas.
+#include "framework/qvlib.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" {
+#include <jpeglib.h>
+}
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+void startWindowSystem() {
+    static bool started = [] {
+        pf::Options options;
+        options.backend = pf::BackendKind::Headless;
+        options.desktopWidth = kWidth;
+        options.desktopHeight = kHeight;
+        return pf::init(options);
+    }();
+    if (!started) std::abort();
+}
+
+// A photograph-like picture: smooth gradients with some detail, quality 85.
+std::vector<uint8_t> encodePicture() {
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = kWidth;
+    c.image_height = kHeight;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(kWidth * 3);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            row[3 * x] = JSAMPLE(x / 4 + ((x * y) >> 9));
+            row[3 * x + 1] = JSAMPLE(y / 3 + ((x ^ y) & 15));
+            row[3 * x + 2] = JSAMPLE((x + y) / 7);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> bytes(out, out + size);
+    jpeg_destroy_compress(&c);
+    std::free(out);
+    return bytes;
+}
+
+const std::string& pictureFile() {
+    static std::string path;
+    if (path.empty()) {
+        char pattern[] = "/tmp/framework-picture-bench-XXXXXX";
+        int fd = mkstemp(pattern);
+        if (fd < 0) std::abort();
+        std::vector<uint8_t> bytes = encodePicture();
+        if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
+        close(fd);
+        path = pattern;
+        std::atexit([] { unlink(pictureFile().c_str()); });
+    }
+    return path;
+}
+
+// The bare library: stdio source, default parameters, every line into one buffer.
+void bareDecode(std::vector<uint8_t>* pixels) {
+    FILE* f = std::fopen(pictureFile().c_str(), "rb");
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, f);
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    pixels->resize(size_t(d.output_width) * d.output_height * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = pixels->data() + size_t(d.output_scanline) * d.output_width * 3;
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    std::fclose(f);
+}
+
+double nanosecondsSince(std::chrono::steady_clock::time_point start) {
+    auto took = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::nano>(took).count();
+}
+
+// Mean of a few bare decodes after a warm-up, measured right before the benchmark that uses it.
+double bareDecodeNs() {
+    std::vector<uint8_t> pixels;
+    bareDecode(&pixels);
+    const int runs = 10;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) bareDecode(&pixels);
+    return nanosecondsSince(start) / runs;
+}
+
+double canvasMemcpyNs() {
+    std::vector<uint32_t> a(size_t(kWidth) * kHeight, 1), b(a.size());
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    const int runs = 50;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) {
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    return nanosecondsSince(start) / runs;
+}
+
+void BM_BareLibraryDecode(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    double baseline = bareDecodeNs();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bareDecode(&pixels);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+}
+
+// The picture object's path: decode into a DIB, draw it into a canvas-sized back buffer, free it.
+void BM_LoadJpegAndDraw(benchmark::State& state) {
+    startWindowSystem();
+    pf::Surface* back = pf::createSurface(kWidth, kHeight);
+    pf::DC* dc = pf::createMemoryDC();
+    pf::selectSurface(dc, back);
+    RECT r{0, 0, kWidth, kHeight};
+    double baseline = bareDecodeNs();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        QVDIB* dib = QVloadJPEG(pictureFile().c_str());
+        if (!dib || !QVdrawDIB(dib, dc, &r)) std::abort();
+        QVfreeDIB(dib);
+    }
+    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    pf::deleteDC(dc);
+    pf::deleteSurface(back);
+}
+
+// The two halves of that path on their own: where the time goes.
+void BM_LoadJpegOnly(benchmark::State& state) {
+    startWindowSystem();
+    double baseline = bareDecodeNs();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) QVfreeDIB(QVloadJPEG(pictureFile().c_str()));
+    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+}
+
+void BM_DrawPictureOnly(benchmark::State& state) {
+    startWindowSystem();
+    pf::Surface* back = pf::createSurface(kWidth, kHeight);
+    pf::DC* dc = pf::createMemoryDC();
+    pf::selectSurface(dc, back);
+    RECT r{0, 0, kWidth, kHeight};
+    QVDIB* dib = QVloadJPEG(pictureFile().c_str());
+    if (!dib) std::abort();
+    double baseline = bareDecodeNs();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) QVdrawDIB(dib, dc, &r);
+    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    QVfreeDIB(dib);
+    pf::deleteDC(dc);
+    pf::deleteSurface(back);
+}
+
+// One effect over the whole canvas at speed 0, per step: the steps are the waits the same
+// run makes at speed 1 (effect 2 skips the wait after its last step).
+void BM_TransitionStep(benchmark::State& state) {
+    startWindowSystem();
+    i16 effect = i16(state.range(0));
+    u16 variant = u16(state.range(1));
+    static pf::Window* window = [] {
+        pf::WindowClass wc;
+        wc.name = "PictureBench";
+        wc.proc = pf::defWindowProc;
+        pf::registerClass(wc);
+        return pf::createWindow("PictureBench", "", pf::WS_POPUP | pf::WS_VISIBLE, 0,
+                                pf::Rect{0, 0, kWidth, kHeight}, nullptr);
+    }();
+    pf::Surface* back = pf::createSurface(kWidth, kHeight);
+    pf::DC* dc = pf::createMemoryDC();
+    pf::selectSurface(dc, back);
+    QVinitTransitions();
+    RECT r{0, 0, kWidth, kHeight};
+    QVenableEffectTrace(true);
+    QVrunTransition(effect, variant, dc, window, &r, &r, 1);
+    int steps = 0;
+    for (const auto& rec : QVgetEffectTrace()) steps += rec.kind == QV_EFFECT_TRACE_WAIT;
+    if (effect == QV_EFFECT_DOOR_WIPE) ++steps;
+    if (steps == 0) steps = 1;
+    QVenableEffectTrace(false);
+    double baseline = canvasMemcpyNs();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) QVrunTransition(effect, variant, dc, window, &r, &r, 0);
+    double perRun = nanosecondsSince(start) / double(state.iterations());
+    state.counters["steps"] = steps;
+    state.counters["x_memcpy_per_step"] = perRun / steps / baseline;
+    state.counters["x_memcpy_whole"] = perRun / baseline;
+    pf::deleteDC(dc);
+    pf::deleteSurface(back);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareLibraryDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpegAndDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpegOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPictureOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransitionStep)
+    ->ArgNames({"effect", "variant"})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({4, 2})
+    ->Args({5, 1})
+    ->Args({6, 1})
+    ->Args({7, 1})
+    ->Args({8, 1})
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
