@@ -135,8 +135,10 @@ bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool r
     if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
     if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
     // The backend is asked only when the queues hold nothing for this call: older input
-    // comes out first anyway, and an empty poll moves the headless clock on.
+    // comes out first anyway, and an empty poll moves the headless clock on. Routing may
+    // post (activation by a click), and posted messages still come first.
     pollInput();
+    if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
     if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
     if (takePaint(out, wnd, minMsg, maxMsg)) return true;
     return takeQuit(out, minMsg, maxMsg, remove);
