@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+
 using namespace jpegtest;
 
 namespace {
@@ -70,6 +72,17 @@ protected:
         while (pf::peekMessage(&m, watcher, kWatchBox, kWatchBox, true)) {
         }
         return dib;
+    }
+
+    // In a child process: 96 MB more address space than now; exits 0 for null and no box.
+    void loadWithLittleMemory(const std::string& path) {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        rlim_t bytes = rlim_t(usage.ru_maxrss) * 1024 + (rlim_t(96) << 20);
+        rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_AS, &limit);
+        QVDIB* dib = load(path);
+        std::_Exit(dib == nullptr && gBoxes.empty() ? 0 : 1);
     }
 
     pf::Window* watcher = nullptr;
@@ -154,18 +167,32 @@ TEST_F(Jpeg, AnUndecodableFileShowsExactlyOneBoxWithTheLibrarysMessage) {
     }
 }
 
-TEST_F(Jpeg, TooLargeAPictureIsRefusedWithTheLibrarysSizeMessage) {
-    // A valid header claiming 20000 x 8 pixels; the data never needs to be read.
+// A header patched to w x h; baseline data is read only line by line, so the picture's
+// memory is asked for before the library notices the data is short.
+std::vector<uint8_t> claimingSize(int width, int height) {
     std::vector<uint8_t> b = encodeJpeg(16, 8, Kind::Colour);
     for (size_t i = 0; i + 8 < b.size(); ++i)
         if (b[i] == 0xFF && b[i + 1] == 0xC0) {  // SOF0: length, precision, height, width
-            b[i + 7] = uint8_t(20000 >> 8);
-            b[i + 8] = uint8_t(20000 & 255);
+            b[i + 5] = uint8_t(height >> 8), b[i + 6] = uint8_t(height & 255);
+            b[i + 7] = uint8_t(width >> 8), b[i + 8] = uint8_t(width & 255);
             break;
         }
-    EXPECT_EQ(load(file("WIDE.JPG", b)), nullptr);
+    return b;
+}
+
+TEST_F(Jpeg, TooLargeAPictureIsRefusedWithTheLibrarysSizeMessage) {
+    EXPECT_EQ(load(file("WIDE.JPG", claimingSize(20000, 8))), nullptr);
     ASSERT_EQ(gBoxes.size(), 1u);
     EXPECT_EQ(gBoxes[0].first, "Maximum supported image dimension is 16384 pixels");
+}
+
+TEST_F(Jpeg, OutOfMemoryForThePictureGivesNullWithoutABox) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    std::string path = file("HUGE.JPG", claimingSize(8000, 8000));  // 192 MB of pixels
+    EXPECT_EXIT(loadWithLittleMemory(path), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_F(Jpeg, AMissingFileGivesNullAndNoBox) {
