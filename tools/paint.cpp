@@ -1,0 +1,198 @@
+// Drawing helpers shared by the artwork and sample-content generators.
+#include "tools/paint.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iconv.h>
+
+std::string utf8ToCp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == iconv_t(-1)) return utf8;
+    std::string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        // One UTF-8 character at a time, so that an unknown one costs only itself.
+        size_t n = 1;
+        unsigned char c = uint8_t(utf8[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        n = std::min(n, utf8.size() - i);
+        char in[4] = {};
+        std::copy(utf8.begin() + long(i), utf8.begin() + long(i + n), in);
+        char buffer[8] = {};
+        char* inPtr = in;
+        char* outPtr = buffer;
+        size_t inLeft = n, outLeft = sizeof buffer;
+        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+            out += '?';
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else {
+            out.append(buffer, size_t(outPtr - buffer));
+        }
+        i += n;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::vector<std::string> splitCharacters(const std::string& cp932) {
+    std::vector<std::string> chars;
+    int i = 0, len = int(cp932.size());
+    while (i < len) {
+        int n = pf::charBytes(cp932.data() + i, len - i);
+        chars.push_back(cp932.substr(size_t(i), size_t(n)));
+        i += n;
+    }
+    return chars;
+}
+
+int textWidth(const std::string& cp932, int size) {
+    int width = 0;
+    for (const std::string& c : splitCharacters(cp932)) width += pf::charAdvance(int(c.size()), size);
+    return width;
+}
+
+int fittingSize(const std::string& cp932, int w, int h, bool vertical, int maxSize) {
+    int size = maxSize;
+    size_t count = splitCharacters(cp932).size();
+    for (; size > 6; --size) {
+        bool fits = vertical ? size <= w && int(count) * size <= h
+                             : size <= h && textWidth(cp932, size) <= w;
+        if (fits) break;
+    }
+    return size;
+}
+
+void drawLabel(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size, pf::Rgb color,
+               bool vertical, bool mincho) {
+    pf::Font* font = pf::createFont(mincho ? "\x82\x6c\x82\x72 \x96\xbe\x92\xa9" : "gothic", size, 400,
+                                    false, false);
+    pf::Font* old = pf::selectFont(dc, font);
+    pf::setTextColor(dc, color);
+    pf::setBkMode(dc, pf::TRANSPARENT);
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    if (vertical) {
+        std::vector<std::string> chars = splitCharacters(cp932);
+        int y = cy - int(chars.size()) * size / 2;
+        for (const std::string& c : chars) {
+            int w = pf::charAdvance(int(c.size()), size);
+            pf::textOut(dc, cx - w / 2, y, c.data(), int(c.size()));
+            y += size;
+        }
+    } else {
+        pf::textOut(dc, cx - textWidth(cp932, size) / 2, cy - size / 2, cp932.data(), int(cp932.size()));
+    }
+    pf::selectFont(dc, old);
+    pf::deleteFont(font);
+}
+
+static void putPixel(pf::Surface* s, int x, int y, pf::Rgb color) {
+    if (x < 0 || y < 0 || x >= pf::surfaceWidth(s) || y >= pf::surfaceHeight(s)) return;
+    pf::surfacePixels(s)[size_t(y) * size_t(pf::surfaceWidth(s)) + size_t(x)] = color;
+}
+
+void fillEllipse(pf::Surface* s, const pf::Rect& r, pf::Rgb color) {
+    double cx = (r.left + r.right - 1) / 2.0, cy = (r.top + r.bottom - 1) / 2.0;
+    double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0) putPixel(s, x, y, color);
+        }
+    }
+}
+
+void fillArrow(pf::Surface* s, const pf::Rect& r, char direction, pf::Rgb color) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    bool horizontal = direction == 'l' || direction == 'r';
+    int along = horizontal ? w : h, across = horizontal ? h : w;
+    // The triangle's tip lies at the far end of the 'along' axis; its base spans 'across'.
+    for (int a = 0; a < along; ++a) {
+        int from = direction == 'l' || direction == 'u' ? along - 1 - a : a;
+        int half = (across * (along - from)) / (2 * std::max(1, along));
+        for (int b = across / 2 - half; b < across / 2 + half + (across & 1); ++b) {
+            int x = horizontal ? r.left + a : r.left + b;
+            int y = horizontal ? r.top + b : r.top + a;
+            putPixel(s, x, y, color);
+        }
+    }
+}
+
+void tintRect(pf::Surface* s, const pf::Rect& r, pf::Rgb color, int alpha) {
+    int w = pf::surfaceWidth(s), h = pf::surfaceHeight(s);
+    uint32_t* pixels = pf::surfacePixels(s);
+    for (int y = std::max(0, r.top); y < std::min(h, r.bottom); ++y) {
+        for (int x = std::max(0, r.left); x < std::min(w, r.right); ++x) {
+            uint32_t& p = pixels[size_t(y) * size_t(w) + size_t(x)];
+            uint32_t out = 0;
+            for (int shift : {16, 8, 0}) {
+                int a = int((p >> shift) & 255), b = int((color >> shift) & 255);
+                out |= uint32_t((a * (255 - alpha) + b * alpha) / 255) << shift;
+            }
+            p = out;
+        }
+    }
+}
+
+void putLe16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+void putLe32(std::vector<uint8_t>& out, uint32_t v) {
+    putLe16(out, v & 0xFFFF);
+    putLe16(out, v >> 16);
+}
+
+std::vector<uint8_t> packedDib24(const pf::Surface* s) {
+    int w = pf::surfaceWidth(s), h = pf::surfaceHeight(s);
+    size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> out;
+    out.reserve(40 + stride * size_t(h));
+    putLe32(out, 40);
+    putLe32(out, uint32_t(w));
+    putLe32(out, uint32_t(h));
+    putLe16(out, 1);
+    putLe16(out, 24);
+    putLe32(out, 0);
+    putLe32(out, uint32_t(stride * size_t(h)));
+    putLe32(out, 2835);
+    putLe32(out, 2835);
+    putLe32(out, 0);
+    putLe32(out, 0);
+    const uint32_t* pixels = pf::surfacePixels(s);
+    for (int y = h - 1; y >= 0; --y) {
+        size_t start = out.size();
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
+            out.push_back(uint8_t(p));
+            out.push_back(uint8_t(p >> 8));
+            out.push_back(uint8_t(p >> 16));
+        }
+        out.resize(start + stride, 0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> bmpFile24(const pf::Surface* s) {
+    std::vector<uint8_t> dib = packedDib24(s);
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    putLe32(out, uint32_t(14 + dib.size()));
+    putLe32(out, 0);
+    putLe32(out, 14 + 40);
+    out.insert(out.end(), dib.begin(), dib.end());
+    return out;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
