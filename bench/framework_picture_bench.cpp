@@ -2,6 +2,7 @@
 // decode of the same file, and one step of each transition on the 1024 x 768 canvas as a
 // multiple of a memcpy of the canvas.
 #include "framework/qvlib.h"
+#include "tests/framework/jpeg_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,10 +13,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-extern "C" {
-#include <jpeglib.h>
-}
 
 namespace {
 
@@ -32,46 +29,13 @@ void startWindowSystem() {
     if (!started) std::abort();
 }
 
-// A photograph-like picture: smooth gradients with some detail, quality 85.
-std::vector<uint8_t> encodePicture() {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 85, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(kWidth * 3);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            row[3 * x] = JSAMPLE(x / 4 + ((x * y) >> 9));
-            row[3 * x + 1] = JSAMPLE(y / 3 + ((x ^ y) & 15));
-            row[3 * x + 2] = JSAMPLE((x + y) / 7);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::vector<uint8_t> bytes(out, out + size);
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return bytes;
-}
-
 const std::string& pictureFile() {
     static std::string path;
     if (path.empty()) {
         char pattern[] = "/tmp/framework-picture-bench-XXXXXX";
         int fd = mkstemp(pattern);
         if (fd < 0) std::abort();
-        std::vector<uint8_t> bytes = encodePicture();
+        std::vector<uint8_t> bytes = jpegtest::encodeJpeg(kWidth, kHeight, jpegtest::Kind::Colour);
         if (write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) std::abort();
         close(fd);
         path = pattern;

@@ -113,6 +113,7 @@ static u8 endEffect(QVEffectRun* run, HWND target) {
     return 1;
 }
 
+
 // Copies sr of the back buffer onto dr of the window, stretching when the sizes differ.
 static void copy(const QVEffectRun& run, const RECT& sr, const RECT& dr) {
     if (sr.right <= sr.left || sr.bottom <= sr.top || dr.right <= dr.left || dr.bottom <= dr.top)
@@ -123,6 +124,12 @@ static void copy(const QVEffectRun& run, const RECT& sr, const RECT& dr) {
 
 static void copyWhole(const QVEffectRun& run) {
     copy(run, run.s, run.d);
+}
+
+// Most effects end by copying the whole picture, which puts right whatever the steps left.
+static u8 endWithWholeCopy(QVEffectRun* run, HWND target) {
+    copyWhole(*run);
+    return endEffect(run, target);
 }
 
 // Waits until the tick count has advanced by speed since the step began (speeds 1..59).
@@ -162,8 +169,7 @@ u8 QVinterlaceWipe(i16 variant, HDC source, HWND target, const RECT* srcRect,
         endStep(&run);
         QVdiscardMouseButton();
     }
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
 
 // ---- Effect 2: door wipe -----------------------------------------------------------------
@@ -199,8 +205,7 @@ u8 QVdoorWipe(i16 variant, HDC source, HWND target, const RECT* srcRect, const R
         if (step < steps) endStep(&run);
         QVdiscardMouseButton();
     }
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
 
 // ---- Effect 3: slide-in ------------------------------------------------------------------
@@ -223,8 +228,7 @@ u8 QVslideIn(i16 variant, HDC source, HWND target, const RECT* srcRect, const RE
         }
         endStep(&run);
     }
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
 
 // ---- Effect 4: block dissolve ------------------------------------------------------------
@@ -255,8 +259,7 @@ u8 QVblockDissolve(i16 variant, HDC source, HWND target, const RECT* srcRect,
         }
         QVdiscardMouseButton();
     }
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
 
 // ---- Effect 5: dropping rows -------------------------------------------------------------
@@ -300,8 +303,7 @@ u8 QVirisOpen(i16 variant, HDC source, HWND target, const RECT* srcRect, const R
         endStep(&run);
     }
     pf::setClipRect(run.window, nullptr);
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
 
 // ---- Effect 7: brush close ---------------------------------------------------------------
@@ -365,6 +367,5 @@ u8 QVspiralBlocks(i16 variant, HDC source, HWND target, const RECT* srcRect,
         // Taller than wide: the rings stop before their width reaches 0.
         for (int k = 0; k < rows / 2 && columns - 2 * k > 0; ++k) copyRing(run, k, columns, rows);
     }
-    copyWhole(run);
-    return endEffect(&run, target);
+    return endWithWholeCopy(&run, target);
 }
