@@ -26,6 +26,7 @@ TEST_F(MessagesTest, RetrievalOrderIsPostedThenInputThenPaintThenQuit) {
     pf::invalidateRect(main, nullptr, false);
     hl::mouseMove(10, 10);
     hl::key('A', true);
+    pf::waitUntil(pf::clockMs() + 1, false);  // the input is queued before the posts
     pf::postMessage(main, kMine, 1, 2);
     pf::postMessage(main, kMine + 1, 0, 0);
     std::vector<uint32_t> expected = {kMine, kMine + 1, pf::WM_MOUSEMOVE, pf::WM_KEYDOWN, pf::WM_PAINT, pf::WM_QUIT};

@@ -109,6 +109,8 @@ protected:
 };
 
 TEST_F(MessageBoxTest, LoopDeliversPostedMessagesButWithholdsOtherWindowsInput) {
+    hl::key('P', true);
+    pf::waitUntil(pf::clockMs() + 1, false);  // queued for the main window before the box
     pf::postMessage(main, kProbe, 0, 0);
     scheduleClick(50, 5, 5);  // on the main window, far from the box
     hl::schedule(60, keyEvent('M', true));
