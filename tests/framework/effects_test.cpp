@@ -249,6 +249,43 @@ TEST_F(Effects, SlideInShowsSevenEighthsAtStepSevenOnWidthsNotDivisibleByEight) 
     EXPECT_EQ(c[7].dst.right, 84);
 }
 
+TEST_F(Effects, SlideInComesFromTheEdgeOfItsVariant) {
+    struct Case {
+        u16 variant;
+        RECT src, dst;  // the first step's copy on (0, 0, 80, 40)
+    };
+    const Case cases[] = {
+        {1, {70, 0, 80, 40}, {0, 0, 10, 40}},
+        {2, {0, 0, 10, 40}, {70, 0, 80, 40}},
+        {3, {0, 35, 80, 40}, {0, 0, 80, 5}},
+        {4, {0, 0, 80, 5}, {0, 35, 80, 40}},
+    };
+    for (const Case& c : cases) {
+        QVclearEffectTrace();
+        ASSERT_TRUE(run(3, c.variant, RECT{0, 0, 80, 40}, 0));
+        std::vector<QVEffectTraceRecord> copies = copiesOf(QVgetEffectTrace());
+        ASSERT_EQ(copies.size(), 8u);
+        const RECT& s = copies[0].src;
+        const RECT& d = copies[0].dst;
+        EXPECT_TRUE(s.left == c.src.left && s.top == c.src.top && s.right == c.src.right && s.bottom == c.src.bottom) << c.variant;
+        EXPECT_TRUE(d.left == c.dst.left && d.top == c.dst.top && d.right == c.dst.right && d.bottom == c.dst.bottom) << c.variant;
+    }
+}
+
+TEST_F(Effects, DroppedRowsFallFromTheTopAndStackFromTheBottom) {
+    ASSERT_TRUE(run(5, 1, RECT{0, 0, 16, 24}, 0));
+    std::vector<QVEffectTraceRecord> c = copiesOf(QVgetEffectTrace());
+    // The bottom strip falls through rows 0, 8, 16; the middle one through 0, 8; the top one lands at 0.
+    const int src[] = {16, 16, 16, 8, 8, 0};
+    const int dst[] = {0, 8, 16, 0, 8, 0};
+    ASSERT_EQ(c.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(c[i].src.top, src[i]) << i;
+        EXPECT_EQ(c[i].dst.top, dst[i]) << i;
+    }
+    EXPECT_EQ(desktop()[size_t(20) * kCanvasW + 3], patternAt(3, 20));
+}
+
 TEST_F(Effects, DissolveOfTheTitlesSettingCopiesTheBlocksThePictureHolds) {
     ASSERT_TRUE(run(4, 2, RECT{0, 0, 800, 600}, 0));
     EXPECT_EQ(waits(), 0);
