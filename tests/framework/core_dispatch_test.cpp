@@ -98,9 +98,9 @@ void post(u32 code, u32 source = 0) {
     ASSERT_TRUE(QVpostEvent(&e, source));
 }
 
-using DispatchTest = CoreTest;
+using CoreDispatchTest = CoreTest;
 
-TEST_F(DispatchTest, StartCallsTheStartHandlerDirectlyAndRedraws) {
+TEST_F(CoreDispatchTest, StartCallsTheStartHandlerDirectlyAndRedraws) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     // hook 1, the create message of the recording object, then the start handler alone.
     EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook1", "type:create", "A"}));
@@ -120,7 +120,7 @@ TEST_F(DispatchTest, StartCallsTheStartHandlerDirectlyAndRedraws) {
     EXPECT_EQ(desktopPixel(gOriginX + 5, gOriginY + 5), 0x0000FFu);
 }
 
-TEST_F(DispatchTest, WithoutAStartBindingTheFirstRedrawStillHappens) {
+TEST_F(CoreDispatchTest, WithoutAStartBindingTheFirstRedrawStillHappens) {
     Title t = dispatchTitle();
     t.scenes[0].events = gEvents2;
     t.scenes[0].eventCount = 1;
@@ -135,7 +135,7 @@ struct MatchCase {
     u32 from, to;
 };
 
-TEST_F(DispatchTest, BindingsMatchByCodeAndNonZeroNextSceneFirstWins) {
+TEST_F(CoreDispatchTest, BindingsMatchByCodeAndNonZeroNextSceneFirstWins) {
     const MatchCase cases[] = {
         {0x1001, {"hook3", "A", "hook4"}, 1, 1},  // the next-scene-0 binding is skipped
         {0x1002, {"hook3", "A", "hook4"}, 1, 1},  // duplicates: only the first acts
@@ -156,7 +156,7 @@ TEST_F(DispatchTest, BindingsMatchByCodeAndNonZeroNextSceneFirstWins) {
     EXPECT_EQ(gLoopResult, 7);
 }
 
-TEST_F(DispatchTest, ASceneChangeComesBetweenHook3AndTheHandler) {
+TEST_F(CoreDispatchTest, ASceneChangeComesBetweenHook3AndTheHandler) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     gCalls.clear();
     post(0x1003);
@@ -183,7 +183,7 @@ TEST_F(DispatchTest, ASceneChangeComesBetweenHook3AndTheHandler) {
     EXPECT_EQ(trace.back().to, 3u);
 }
 
-TEST_F(DispatchTest, ScenesSharingAnObjectListKeepTheirObjects) {
+TEST_F(CoreDispatchTest, ScenesSharingAnObjectListKeepTheirObjects) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     QVsetObjectState(1, QV_STATE_USER, 1);
     QVDIB* image = gObjects->objects[0].images[0];
@@ -203,7 +203,7 @@ TEST_F(DispatchTest, ScenesSharingAnObjectListKeepTheirObjects) {
     EXPECT_EQ(namesOf(), (std::vector<std::string>{"hook3", "B", "hook4"}));
 }
 
-TEST_F(DispatchTest, AQuitInTheIdleDrainEndsTheLoopAtOnce) {
+TEST_F(CoreDispatchTest, AQuitInTheIdleDrainEndsTheLoopAtOnce) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     settle();
     gCalls.clear();
@@ -219,7 +219,7 @@ TEST_F(DispatchTest, AQuitInTheIdleDrainEndsTheLoopAtOnce) {
     EXPECT_EQ(namesOf().back(), "type:destroy");
 }
 
-TEST_F(DispatchTest, AQuitByClickSkipsTheRedrawAndAFalseExitHookSkipsCleanUp) {
+TEST_F(CoreDispatchTest, AQuitByClickSkipsTheRedrawAndAFalseExitHookSkipsCleanUp) {
     Title t = dispatchTitle();
     t.exitHookResult = false;
     ASSERT_TRUE(startTitle(t));
@@ -234,7 +234,7 @@ TEST_F(DispatchTest, AQuitByClickSkipsTheRedrawAndAFalseExitHookSkipsCleanUp) {
     EXPECT_NE(gObjects, nullptr);    // the exit hook refused: no clean-up
 }
 
-TEST_F(DispatchTest, EventsWaitWhileAnOrdinaryButtonIsHeldNotARepeatButton) {
+TEST_F(CoreDispatchTest, EventsWaitWhileAnOrdinaryButtonIsHeldNotARepeatButton) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     settle();
     QVsetTimerTenths(1, 1);
@@ -258,7 +258,7 @@ TEST_F(DispatchTest, EventsWaitWhileAnOrdinaryButtonIsHeldNotARepeatButton) {
     release();
 }
 
-TEST_F(DispatchTest, HandlingTimePostponesTimersOneToFour) {
+TEST_F(CoreDispatchTest, HandlingTimePostponesTimersOneToFour) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     QVsetTimerSeconds(1, 10);
     QVsetTimerSeconds(4, 10);
@@ -278,7 +278,7 @@ struct NotifyCase {
     bool notified;
 };
 
-TEST_F(DispatchTest, TheSourceIsNotifiedOnlyInTheWindowProcedureAndWithoutSceneChange) {
+TEST_F(CoreDispatchTest, TheSourceIsNotifiedOnlyInTheWindowProcedureAndWithoutSceneChange) {
     const NotifyCase cases[] = {
         {true, 0x1001, 5, true},
         {false, 0x1001, 5, false},  // the main loop's drain never notifies
@@ -298,7 +298,7 @@ TEST_F(DispatchTest, TheSourceIsNotifiedOnlyInTheWindowProcedureAndWithoutSceneC
     }
 }
 
-TEST_F(DispatchTest, ANotifyForAnEventOfAnEarlierSceneIsDropped) {
+TEST_F(CoreDispatchTest, ANotifyForAnEventOfAnEarlierSceneIsDropped) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     post(0x1003);     // changes to scene 3, whose object 1 is a recording object
     post(0x2001, 1);  // posted in scene 1 by its object 1
@@ -313,7 +313,7 @@ TEST_F(DispatchTest, ANotifyForAnEventOfAnEarlierSceneIsDropped) {
     EXPECT_EQ(namesOf().back(), "type:notify");
 }
 
-TEST_F(DispatchTest, EarlyExitsOfStartUp) {
+TEST_F(CoreDispatchTest, EarlyExitsOfStartUp) {
     {
         Title t = dispatchTitle();
         t.initHookResult = false;
@@ -341,7 +341,7 @@ TEST_F(DispatchTest, EarlyExitsOfStartUp) {
     }
 }
 
-TEST_F(DispatchTest, TheLoopWaitsWhenNothingHappens) {
+TEST_F(CoreDispatchTest, TheLoopWaitsWhenNothingHappens) {
     ASSERT_TRUE(startTitle(dispatchTitle()));
     settle();
     uint64_t before = pf::clockMs();
@@ -379,7 +379,7 @@ u8 preInitThatRefuses() {
     return false;
 }
 
-class WinMainTest : public ::testing::Test {
+class CoreWinMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         startWindowSystem();
@@ -391,7 +391,7 @@ protected:
     }
 };
 
-TEST_F(WinMainTest, RunsStartUpTheLoopAndTheExitInOrder) {
+TEST_F(CoreWinMainTest, RunsStartUpTheLoopAndTheExitInOrder) {
     static QVObjectDef list[] = {{1, 1, 5, {kRed, 0, 0, 0}, 0, 0, 0, 20, 10, {}}};
     static const QVEventDef events[] = {{QV_EVENT_START, postQuitEvent, 1}, {0x1005, quitHandler, 1}};
     static QVSceneDef scenes[] = {{1, list, nullptr, 2, events}};
@@ -409,7 +409,7 @@ TEST_F(WinMainTest, RunsStartUpTheLoopAndTheExitInOrder) {
     EXPECT_TRUE(pf::cursorVisible());
 }
 
-TEST_F(WinMainTest, TheContentFolderIsTheCurrentDirectoryWithASeparator) {
+TEST_F(CoreWinMainTest, TheContentFolderIsTheCurrentDirectoryWithASeparator) {
     static const QVEventDef events[] = {{0x1005, quitHandler, 1}};
     static QVSceneDef scenes[] = {{0, nullptr, nullptr, 1, events}};
     gScenes = scenes;
@@ -421,7 +421,7 @@ TEST_F(WinMainTest, TheContentFolderIsTheCurrentDirectoryWithASeparator) {
     QVfinish();
 }
 
-TEST_F(WinMainTest, EarlyExitsReturnZeroWithoutCleanUp) {
+TEST_F(CoreWinMainTest, EarlyExitsReturnZeroWithoutCleanUp) {
     static QVSceneDef scenes[] = {{0, nullptr, nullptr, 0, nullptr}};
     gScenes = scenes;
     gSceneCount = 1;

@@ -42,7 +42,7 @@ const GeometryCase kGeometry[] = {
     {0, 600, 400, 1, 0x3F4CCCCD, 0, 0},
 };
 
-TEST(DisplayGeometry, ClassScaleAndOriginFollowTheTables) {
+TEST(CoreDisplayGeometry, ClassScaleAndOriginFollowTheTables) {
     for (const GeometryCase& c : kGeometry) {
         gDisplayMode = c.mode;
         QVsetDisplayGeometry(c.width, c.height);
@@ -76,7 +76,7 @@ const ScaleCase kScale[] = {
     {0.0f, 1234, 1234},   // no scaling
 };
 
-TEST(DisplayGeometry, ScalingRuleUsesTheSinglePrecisionFactor) {
+TEST(CoreDisplayGeometry, ScalingRuleUsesTheSinglePrecisionFactor) {
     for (const ScaleCase& c : kScale) {
         gScale = c.scale;
         EXPECT_EQ(QVscale(c.value), c.scaled) << c.scale << " x " << c.value;
@@ -100,7 +100,7 @@ const FolderCase kFolders[] = {
     {"-d /first -d /second", "/first\\"},  // later words are not examined
 };
 
-TEST(FolderOption, ReplacesTheContentFolder) {
+TEST(CoreFolderOption, ReplacesTheContentFolder) {
     for (const FolderCase& c : kFolders) {
         QVcopyText(gBaseDir, sizeof gBaseDir, "START\\");
         QVapplyFolderOption(c.commandLine);
@@ -108,7 +108,7 @@ TEST(FolderOption, ReplacesTheContentFolder) {
     }
 }
 
-TEST(FolderOption, TheCommandLineIsCutAt259Characters) {
+TEST(CoreFolderOption, TheCommandLineIsCutAt259Characters) {
     std::string line = "-d /" + std::string(300, 'x');
     QVcopyText(gBaseDir, sizeof gBaseDir, "START\\");
     QVapplyFolderOption(line.c_str());

@@ -65,7 +65,7 @@ std::vector<u32> dispatchedCodes() {
     return codes;
 }
 
-using InputTest = CoreTest;
+using CoreInputTest = CoreTest;
 
 struct HitCase {
     int window;
@@ -73,7 +73,7 @@ struct HitCase {
     i32 hit;
 };
 
-TEST_F(InputTest, HitTestTakesTheTopmostQualifyingObject) {
+TEST_F(CoreInputTest, HitTestTakesTheTopmostQualifyingObject) {
     ASSERT_TRUE(startTitle(inputTitle()));
     const int ox = gOriginX, oy = gOriginY;
     const HitCase cases[] = {
@@ -106,7 +106,7 @@ TEST_F(InputTest, HitTestTakesTheTopmostQualifyingObject) {
     EXPECT_EQ(QVhitTest(gWindows[0].hwnd, 0, 0, at(ox + 110, oy + 110)), 0);
 }
 
-TEST_F(InputTest, AReleaseInsideAPlainObjectPostsItsCodeAndIndex) {
+TEST_F(CoreInputTest, AReleaseInsideAPlainObjectPostsItsCodeAndIndex) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -128,7 +128,7 @@ TEST_F(InputTest, AReleaseInsideAPlainObjectPostsItsCodeAndIndex) {
     EXPECT_EQ(pf::getCapture(), nullptr);
 }
 
-TEST_F(InputTest, BackgroundClicksOnlyOnTheMainWindow) {
+TEST_F(CoreInputTest, BackgroundClicksOnlyOnTheMainWindow) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -142,7 +142,7 @@ TEST_F(InputTest, BackgroundClicksOnlyOnTheMainWindow) {
     EXPECT_TRUE(dispatchedCodes().empty());
 }
 
-TEST_F(InputTest, ARefusedPressLeavesNothingPressedAndNoCapture) {
+TEST_F(CoreInputTest, ARefusedPressLeavesNothingPressedAndNoCapture) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -155,7 +155,7 @@ TEST_F(InputTest, ARefusedPressLeavesNothingPressedAndNoCapture) {
     EXPECT_EQ(dispatchedCodes(), std::vector<u32>{QV_EVENT_BACKGROUND_CLICK});
 }
 
-TEST_F(InputTest, AnAcceptedPressCapturesTheMouse) {
+TEST_F(CoreInputTest, AnAcceptedPressCapturesTheMouse) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -167,7 +167,7 @@ TEST_F(InputTest, AnAcceptedPressCapturesTheMouse) {
     EXPECT_EQ(pf::getCapture(), nullptr);
 }
 
-TEST_F(InputTest, AReleaseWhosePressWasDiscardedPostsNoBackgroundClick) {
+TEST_F(CoreInputTest, AReleaseWhosePressWasDiscardedPostsNoBackgroundClick) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -184,7 +184,7 @@ TEST_F(InputTest, AReleaseWhosePressWasDiscardedPostsNoBackgroundClick) {
     EXPECT_TRUE(dispatchedCodes().empty());
 }
 
-TEST_F(InputTest, KeysPostTheKeyEventWithModifiersAndF4Quits) {
+TEST_F(CoreInputTest, KeysPostTheKeyEventWithModifiersAndF4Quits) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -208,7 +208,7 @@ TEST_F(InputTest, KeysPostTheKeyEventWithModifiersAndF4Quits) {
     EXPECT_EQ(gEventQueue.entries[gEventQueue.readIndex].event.p1, i32(pf::VK_F4) | i32(QV_KEY_ALT));
 }
 
-TEST_F(InputTest, MovingFromAHoveringObjectOntoAnotherCallsTheHooks) {
+TEST_F(CoreInputTest, MovingFromAHoveringObjectOntoAnotherCallsTheHooks) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -235,7 +235,7 @@ TEST_F(InputTest, MovingFromAHoveringObjectOntoAnotherCallsTheHooks) {
     EXPECT_EQ(gCalls[0].event.p1, 0);
 }
 
-TEST_F(InputTest, AHoveredObjectHearsEveryIdlePass) {
+TEST_F(CoreInputTest, AHoveredObjectHearsEveryIdlePass) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -253,7 +253,7 @@ struct ActivateCase {
     LPARAM lParam = 0;
 };
 
-TEST_F(InputTest, ActivationCommandsAndTimersBecomeEvents) {
+TEST_F(CoreInputTest, ActivationCommandsAndTimersBecomeEvents) {
     const ActivateCase cases[] = {
         {pf::WM_ACTIVATE, pf::WA_ACTIVE, QV_EVENT_ACTIVATE},
         {pf::WM_ACTIVATE, pf::WA_CLICKACTIVE, QV_EVENT_ACTIVATE},
@@ -288,7 +288,7 @@ intptr_t comboProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPa
     return pf::defWindowProc(wnd, msg, wParam, lParam);
 }
 
-TEST_F(InputTest, AComboSelectionPostsTheComboObjectsEvent) {
+TEST_F(CoreInputTest, AComboSelectionPostsTheComboObjectsEvent) {
     static QVObjectDef list[] = {
         {1, 1, 5, {}, 0x2001, 0, 0, 10, 10, {}},
         {1, 1, 24, {}, 0x2009, 0, 20, 10, 10, {}},  // the combo-box type
@@ -312,7 +312,7 @@ TEST_F(InputTest, AComboSelectionPostsTheComboObjectsEvent) {
     pf::destroyWindow(combo);
 }
 
-TEST_F(InputTest, TheCloseCommandRequestsQuitAndTheWindowStays) {
+TEST_F(CoreInputTest, TheCloseCommandRequestsQuitAndTheWindowStays) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -326,7 +326,7 @@ TEST_F(InputTest, TheCloseCommandRequestsQuitAndTheWindowStays) {
     EXPECT_TRUE(pf::isWindow(gWindows[0].hwnd));
 }
 
-TEST_F(InputTest, PaintCopiesTheBackBufferAtTheOriginAndLeavesTheMargins) {
+TEST_F(CoreInputTest, PaintCopiesTheBackBufferAtTheOriginAndLeavesTheMargins) {
     Title t = inputTitle();
     t.windows[0].def.background = 1;  // white canvas
     ASSERT_TRUE(startTitle(t));
@@ -342,7 +342,7 @@ TEST_F(InputTest, PaintCopiesTheBackBufferAtTheOriginAndLeavesTheMargins) {
     EXPECT_EQ(desktopPixel(gOriginX + 110, gOriginY + 110), 0xFF0000u);
 }
 
-TEST_F(InputTest, APaintOfWindow8CopiesItsBackBuffer) {
+TEST_F(CoreInputTest, APaintOfWindow8CopiesItsBackBuffer) {
     Title t = inputTitle();
     t.windows.push_back({8, {QV_WINDOW_BORDERED, 1, 0, 0, {900, 10, 950, 40}}});
     ASSERT_TRUE(startTitle(t));
@@ -359,7 +359,7 @@ TEST_F(InputTest, APaintOfWindow8CopiesItsBackBuffer) {
     EXPECT_EQ(desktopPixel(origin.x + 5, origin.y + 5), 0xFFFFFFu);
 }
 
-TEST_F(InputTest, APendingPaintHoldsTheIdlePassOnlyWhileAPaintIsOutstanding) {
+TEST_F(CoreInputTest, APendingPaintHoldsTheIdlePassOnlyWhileAPaintIsOutstanding) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused
@@ -384,7 +384,7 @@ TEST_F(InputTest, APendingPaintHoldsTheIdlePassOnlyWhileAPaintIsOutstanding) {
     EXPECT_EQ(gEventQueue.count, 1u);
 }
 
-TEST_F(InputTest, PressesBeepAndMovesAreIgnoredWhileADialogRuns) {
+TEST_F(CoreInputTest, PressesBeepAndMovesAreIgnoredWhileADialogRuns) {
     ASSERT_TRUE(startTitle(inputTitle()));
     settle();
     QVclearTrace();  // the activation that showing the main window caused

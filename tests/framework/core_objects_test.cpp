@@ -42,9 +42,9 @@ u32 dirtyMask() {
     return mask;
 }
 
-using ObjectTest = CoreTest;
+using CoreObjectTest = CoreTest;
 
-TEST_F(ObjectTest, EveryOperationRefusesABadIndex) {
+TEST_F(CoreObjectTest, EveryOperationRefusesABadIndex) {
     ASSERT_TRUE(startTitle(objectTitle()));
     std::vector<u8> text = counted("A");
     u16 states[4];
@@ -84,7 +84,7 @@ struct StateCase {
     u16 stored;
 };
 
-TEST_F(ObjectTest, StateChangesMarkWhatTheyShould) {
+TEST_F(CoreObjectTest, StateChangesMarkWhatTheyShould) {
     const StateCase cases[] = {
         {"show a visible object", 1, 1, 1, true, 0, 0, 1},
         {"hide: every sized object of its window", 1, 1, 0, true, 0b0101111, 0, 0},
@@ -111,7 +111,7 @@ TEST_F(ObjectTest, StateChangesMarkWhatTheyShould) {
     }
 }
 
-TEST_F(ObjectTest, GroupStateWorksAcrossWindowsWithoutMarkingOthers) {
+TEST_F(CoreObjectTest, GroupStateWorksAcrossWindowsWithoutMarkingOthers) {
     ASSERT_TRUE(startTitle(objectTitle()));
     clearDirty();
     EXPECT_TRUE(QVsetGroupState(2, QV_STATE_VISIBLE, 0));
@@ -124,7 +124,7 @@ TEST_F(ObjectTest, GroupStateWorksAcrossWindowsWithoutMarkingOthers) {
     EXPECT_FALSE(QVsetGroupState(2, 6, 1));
 }
 
-TEST_F(ObjectTest, GetStatesCopiesTheFourWords) {
+TEST_F(CoreObjectTest, GetStatesCopiesTheFourWords) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVsetObjectState(1, QV_STATE_LIT, 1);
     QVsetObjectState(1, QV_STATE_USER, 5);
@@ -137,7 +137,7 @@ TEST_F(ObjectTest, GetStatesCopiesTheFourWords) {
     EXPECT_FALSE(QVgetObjectStates(1, nullptr));
 }
 
-TEST_F(ObjectTest, BitmapsLoadOnlyChangedSlots) {
+TEST_F(CoreObjectTest, BitmapsLoadOnlyChangedSlots) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVObject& obj = gObjects->objects[0];
     QVDIB* slot0 = obj.images[0];
@@ -154,7 +154,7 @@ TEST_F(ObjectTest, BitmapsLoadOnlyChangedSlots) {
     EXPECT_EQ(obj.dirty, 1);
 }
 
-TEST_F(ObjectTest, BitmapsOfATypeThatTakesThemGoToTheType) {
+TEST_F(CoreObjectTest, BitmapsOfATypeThatTakesThemGoToTheType) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVObject& rollover = gObjects->objects[5];
     rollover.states[2] = 3;
@@ -165,7 +165,7 @@ TEST_F(ObjectTest, BitmapsOfATypeThatTakesThemGoToTheType) {
     EXPECT_EQ(rollover.dirty, 0);           // the framework does not mark it
 }
 
-TEST_F(ObjectTest, StringsAreStoredOnlyForTypesThatTakeThem) {
+TEST_F(CoreObjectTest, StringsAreStoredOnlyForTypesThatTakeThem) {
     ASSERT_TRUE(startTitle(objectTitle()));
     std::vector<u8> name = counted("DAT\\01\\S\\001.BMP");
     EXPECT_FALSE(QVsetObjectString(2, name.data()));  // push button
@@ -183,7 +183,7 @@ TEST_F(ObjectTest, StringsAreStoredOnlyForTypesThatTakeThem) {
     EXPECT_EQ(gObjects->objects[1].dirty, 0);
 }
 
-TEST_F(ObjectTest, AFullLengthStringFitsItsField) {
+TEST_F(CoreObjectTest, AFullLengthStringFitsItsField) {
     ASSERT_TRUE(startTitle(objectTitle()));
     std::vector<u8> longest = counted(std::string(255, 'Z'));
     ASSERT_TRUE(QVsetObjectString(3, longest.data()));
@@ -197,7 +197,7 @@ TEST_F(ObjectTest, AFullLengthStringFitsItsField) {
     EXPECT_EQ(obj.string[255], 0);
 }
 
-TEST_F(ObjectTest, RectanglesAreScaledAndChosenByWhich) {
+TEST_F(CoreObjectTest, RectanglesAreScaledAndChosenByWhich) {
     ASSERT_TRUE(startTitle(objectTitle()));
     gScale = 0.77f;
     QVObject& obj = gObjects->objects[0];
@@ -221,7 +221,7 @@ TEST_F(ObjectTest, RectanglesAreScaledAndChosenByWhich) {
     gScale = 0;
 }
 
-TEST_F(ObjectTest, DataBlocksAreCopiedBeforeTheOldOneIsFreed) {
+TEST_F(CoreObjectTest, DataBlocksAreCopiedBeforeTheOldOneIsFreed) {
     ASSERT_TRUE(startTitle(objectTitle()));
     const char first[] = "first block";
     ASSERT_TRUE(QVsetObjectData(1, first, sizeof first));
@@ -242,7 +242,7 @@ TEST_F(ObjectTest, DataBlocksAreCopiedBeforeTheOldOneIsFreed) {
     EXPECT_EQ(QVgetObjectData(1), nullptr);
 }
 
-TEST_F(ObjectTest, ParamsAreTheLiveRecordsWords) {
+TEST_F(CoreObjectTest, ParamsAreTheLiveRecordsWords) {
     ASSERT_TRUE(startTitle(objectTitle()));
     u16* params = QVgetObjectParams(4);
     ASSERT_NE(params, nullptr);
@@ -251,7 +251,7 @@ TEST_F(ObjectTest, ParamsAreTheLiveRecordsWords) {
     EXPECT_EQ(gObjects->objects[3].params[7], 99);
 }
 
-TEST_F(ObjectTest, MoveAndResizeKeepTheOtherHalf) {
+TEST_F(CoreObjectTest, MoveAndResizeKeepTheOtherHalf) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVObject& obj = gObjects->objects[0];  // (10, 10, 30, 20)
     obj.hitRect = {10, 10, 40, 40};
@@ -268,7 +268,7 @@ TEST_F(ObjectTest, MoveAndResizeKeepTheOtherHalf) {
     EXPECT_EQ(obj.hitRect.left, 50);
 }
 
-TEST_F(ObjectTest, TextParamsAndColourOnlyForTextObjects) {
+TEST_F(CoreObjectTest, TextParamsAndColourOnlyForTextObjects) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVColor colour = {0x1FF, 0x22, 0x33};
     EXPECT_FALSE(QVsetObjectTextParams(1, 1, 2, 3));
@@ -286,7 +286,7 @@ TEST_F(ObjectTest, TextParamsAndColourOnlyForTextObjects) {
     EXPECT_EQ(gObjects->objects[3].dirty, 1);
 }
 
-TEST_F(ObjectTest, SetImagesStoresPointersTheObjectThenOwns) {
+TEST_F(CoreObjectTest, SetImagesStoresPointersTheObjectThenOwns) {
     ASSERT_TRUE(startTitle(objectTitle()));
     QVDIB* made = QVcreateDIB(24, 4, 4);
     ASSERT_NE(made, nullptr);

@@ -7,13 +7,13 @@ QVEvent eventWithCode(u32 code, i32 p1 = 0) {
     return {code, 0, 0, p1, 0, 0};
 }
 
-class QueueTest : public ::testing::Test {
+class CoreQueueTest : public ::testing::Test {
 protected:
     void SetUp() override { QVclearEventQueue(); }
     void TearDown() override { QVclearEventQueue(); }
 };
 
-TEST_F(QueueTest, HoldsSixteenInOrderAndLosesTheSeventeenth) {
+TEST_F(CoreQueueTest, HoldsSixteenInOrderAndLosesTheSeventeenth) {
     for (u32 k = 1; k <= 16; k++) {
         QVEvent e = eventWithCode(0x1000 + k, i32(k));
         EXPECT_TRUE(QVpostEvent(&e, k)) << k;
@@ -32,14 +32,14 @@ TEST_F(QueueTest, HoldsSixteenInOrderAndLosesTheSeventeenth) {
     EXPECT_FALSE(QVpopEvent(&out, nullptr));
 }
 
-TEST_F(QueueTest, RefusesCodeZeroAndNull) {
+TEST_F(CoreQueueTest, RefusesCodeZeroAndNull) {
     QVEvent zero = eventWithCode(0);
     EXPECT_FALSE(QVpostEvent(&zero, 0));
     EXPECT_FALSE(QVpostEvent(nullptr, 0));
     EXPECT_EQ(gEventQueue.count, 0u);
 }
 
-TEST_F(QueueTest, KeepsOrderAcrossTheRingsEnd) {
+TEST_F(CoreQueueTest, KeepsOrderAcrossTheRingsEnd) {
     // Ten in, ten out, then sixteen more: the write index wraps.
     for (int round = 0; round < 2; round++) {
         int n = round == 0 ? 10 : 16;
@@ -55,7 +55,7 @@ TEST_F(QueueTest, KeepsOrderAcrossTheRingsEnd) {
     }
 }
 
-TEST_F(QueueTest, RemembersTheScenePostedIn) {
+TEST_F(CoreQueueTest, RemembersTheScenePostedIn) {
     u32 saved = gCurrentScene;
     gCurrentScene = 4;
     QVEvent e = eventWithCode(0x1001);
@@ -68,7 +68,7 @@ TEST_F(QueueTest, RemembersTheScenePostedIn) {
     gCurrentScene = saved;
 }
 
-TEST_F(QueueTest, ClearAndResetEmptyEverything) {
+TEST_F(CoreQueueTest, ClearAndResetEmptyEverything) {
     for (auto clear : {QVclearEventQueue, QVresetEventQueue}) {
         QVEvent e = eventWithCode(0x1001);
         QVpostEvent(&e, 3);

@@ -48,9 +48,9 @@ void changeTo(u32 code) {
     QVdispatchEvents(false);
 }
 
-using SceneTest = CoreTest;
+using CoreSceneTest = CoreTest;
 
-TEST_F(SceneTest, ObjectsStartFromTheirRecordAndInitialStates) {
+TEST_F(CoreSceneTest, ObjectsStartFromTheirRecordAndInitialStates) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     const QVObject& obj = gObjects->objects[0];
     EXPECT_EQ(gObjects->count, 4u);
@@ -71,7 +71,7 @@ TEST_F(SceneTest, ObjectsStartFromTheirRecordAndInitialStates) {
         for (int k = 0; k < 4; k++) EXPECT_EQ(gObjects->objects[i].states[k], 0);
 }
 
-TEST_F(SceneTest, RectanglesAreScaledEdgeByEdge) {
+TEST_F(CoreSceneTest, RectanglesAreScaledEdgeByEdge) {
     Title t = sceneTitle();
     t.desktopWidth = 700;
     t.desktopHeight = 500;
@@ -85,7 +85,7 @@ TEST_F(SceneTest, RectanglesAreScaledEdgeByEdge) {
     EXPECT_EQ(r.bottom, 115);
 }
 
-TEST_F(SceneTest, ATypeThatTakesCreateIsNotDrawnUntilMarked) {
+TEST_F(CoreSceneTest, ATypeThatTakesCreateIsNotDrawnUntilMarked) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     EXPECT_EQ(backPixel(1, 305, 105), 0x000000u);
     gObjects->objects[2].dirty = 1;
@@ -99,7 +99,7 @@ struct ImageCase {
     pf::Rgb colour;
 };
 
-TEST_F(SceneTest, TheDefaultDrawingPicksTheStateImage) {
+TEST_F(CoreSceneTest, TheDefaultDrawingPicksTheStateImage) {
     const ImageCase cases[] = {
         {1, 1, 0, 0xFF0000}, {1, 1, 1, 0x00FF00}, {1, 0, 0, 0xFF0000},  // no disabled image
         {1, 0, 1, 0x00FF00}, {2, 0, 0, 0xFFFF00}, {2, 0, 1, 0xFFFF00},
@@ -116,7 +116,7 @@ TEST_F(SceneTest, TheDefaultDrawingPicksTheStateImage) {
     }
 }
 
-TEST_F(SceneTest, RedrawInvalidatesTheDrawnRectangleShiftedByTheOrigin) {
+TEST_F(CoreSceneTest, RedrawInvalidatesTheDrawnRectangleShiftedByTheOrigin) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     settle();
     HWND main = gWindows[0].hwnd;
@@ -146,7 +146,7 @@ u8 recordingEffect(i16, HDC source, HWND target, const RECT* srcRect, const RECT
     return true;
 }
 
-TEST_F(SceneTest, HiddenDirtyObjectsKeepDirtyOnlyWhenATransitionIsDeferred) {
+TEST_F(CoreSceneTest, HiddenDirtyObjectsKeepDirtyOnlyWhenATransitionIsDeferred) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     gEffects[39] = {2, recordingEffect};
     gEffectCalls = 0;
@@ -169,7 +169,7 @@ TEST_F(SceneTest, HiddenDirtyObjectsKeepDirtyOnlyWhenATransitionIsDeferred) {
     EXPECT_EQ(backPixel(1, 101, 101), 0xFF0000u);   // drawn into the back buffer first
 }
 
-TEST_F(SceneTest, AnInvalidTransitionIsDroppedAndTheObjectStaysDirty) {
+TEST_F(CoreSceneTest, AnInvalidTransitionIsDroppedAndTheObjectStaysDirty) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     gEffects[39] = {2, recordingEffect};
     gEffectCalls = 0;
@@ -191,7 +191,7 @@ TEST_F(SceneTest, AnInvalidTransitionIsDroppedAndTheObjectStaysDirty) {
     EXPECT_EQ(obj.transition, 40 | (1 << 8));
 }
 
-TEST_F(SceneTest, ReleasingObjectsFreesWhatTheyOwnAndEndsAPress) {
+TEST_F(CoreSceneTest, ReleasingObjectsFreesWhatTheyOwnAndEndsAPress) {
     ASSERT_TRUE(startTitle(sceneTitle()));
     const char bytes[] = "data";
     ASSERT_TRUE(QVsetObjectData(1, bytes, sizeof bytes));
@@ -209,7 +209,7 @@ TEST_F(SceneTest, ReleasingObjectsFreesWhatTheyOwnAndEndsAPress) {
     EXPECT_EQ(gObjects->count, 1u);
 }
 
-TEST_F(SceneTest, LayoutEditorsChangeTheStaticRecords) {
+TEST_F(CoreSceneTest, LayoutEditorsChangeTheStaticRecords) {
     static QVObjectDef list[] = {
         {1, 1, 5, {}, 0, 10, 10, 5, 5, {}},
         {1, 2, 5, {}, 0, 20, 20, 5, 5, {}},

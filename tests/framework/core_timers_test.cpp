@@ -3,7 +3,7 @@
 
 namespace {
 
-class TimerTest : public ::testing::Test {
+class CoreTimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         coretest::startWindowSystem();
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(TimerTest, SecondsAndTenthsGiveTheirPeriods) {
+TEST_F(CoreTimerTest, SecondsAndTenthsGiveTheirPeriods) {
     QVTick start = QVgetTick();
     ASSERT_TRUE(QVsetTimerSeconds(1, 7));
     ASSERT_TRUE(QVsetTimerTenths(2, 1));
@@ -55,7 +55,7 @@ const RangeCase kRanges[] = {
     {true, 1, 32767, true},  {true, 1, -6, false},    {true, 9, 1, false},
 };
 
-TEST_F(TimerTest, RefusesChannelsAndPeriodsOutOfRange) {
+TEST_F(CoreTimerTest, RefusesChannelsAndPeriodsOutOfRange) {
     for (const RangeCase& c : kRanges) {
         QVresetTimers();
         gTimers[0].interval = 99;
@@ -67,7 +67,7 @@ TEST_F(TimerTest, RefusesChannelsAndPeriodsOutOfRange) {
     }
 }
 
-TEST_F(TimerTest, LowerChannelsAreReportedFirst) {
+TEST_F(CoreTimerTest, LowerChannelsAreReportedFirst) {
     QVTick start = QVgetTick();
     QVsetTimerSeconds(6, 1);
     QVsetTimerSeconds(2, 1);
@@ -82,7 +82,7 @@ TEST_F(TimerTest, LowerChannelsAreReportedFirst) {
     EXPECT_FALSE(QVpollTimers(&ch));
 }
 
-TEST_F(TimerTest, MissedPeriodsAreReportedOnceAndDropped) {
+TEST_F(CoreTimerTest, MissedPeriodsAreReportedOnceAndDropped) {
     QVTick start = QVgetTick();
     QVsetTimerTenths(3, 10);  // 60 ticks
     toTick(start + 60 * 4 + 5);  // three periods past the first expiry
@@ -90,14 +90,14 @@ TEST_F(TimerTest, MissedPeriodsAreReportedOnceAndDropped) {
     EXPECT_EQ(gTimers[2].due, QVgetTick() + 60);
 }
 
-TEST_F(TimerTest, StoppedChannelsNeverExpire) {
+TEST_F(CoreTimerTest, StoppedChannelsNeverExpire) {
     QVsetTimerSeconds(1, 1);
     QVsetTimerSeconds(1, 0);
     toTick(QVgetTick() + 1000);
     EXPECT_TRUE(pollRound().empty());
 }
 
-TEST_F(TimerTest, PostponeAddsTheElapsedTicks) {
+TEST_F(CoreTimerTest, PostponeAddsTheElapsedTicks) {
     QVTick start = QVgetTick();
     QVsetTimerSeconds(1, 2);
     QVsetTimerSeconds(5, 2);
@@ -113,7 +113,7 @@ TEST_F(TimerTest, PostponeAddsTheElapsedTicks) {
     EXPECT_EQ(gTimers[1].due, 0u);
 }
 
-TEST_F(TimerTest, BusyWaitsLastTheirTicksAndDiscardNothingElse) {
+TEST_F(CoreTimerTest, BusyWaitsLastTheirTicksAndDiscardNothingElse) {
     EXPECT_FALSE(QVwaitTicks(0));
     EXPECT_FALSE(QVwaitTicks(601));
     EXPECT_FALSE(QVwaitSeconds(0));
@@ -123,7 +123,7 @@ TEST_F(TimerTest, BusyWaitsLastTheirTicksAndDiscardNothingElse) {
     EXPECT_LE(QVgetTick(), start + 32);
 }
 
-TEST_F(TimerTest, TheTickIsTheClockDividedBy17) {
+TEST_F(CoreTimerTest, TheTickIsTheClockDividedBy17) {
     pf::headless::advance(17 * 1000 + 16 - pf::clockMs() % 17);
     QVTick t = QVgetTick();
     EXPECT_EQ(t, pf::clockMs() / 17);

@@ -97,7 +97,7 @@ void releaseUntil(u32 code) {
     for (int k = 0; k < 10 && eventsWithCode(code).empty(); k++) QVrunOnce();
 }
 
-class TypesTest : public CoreTest {
+class CoreTypesTest : public CoreTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(startTitle(typesTitle()));
@@ -105,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(TypesTest, PushButtonShowsItsPressedImageUntilTheNotify) {
+TEST_F(CoreTypesTest, PushButtonShowsItsPressedImageUntilTheNotify) {
     EXPECT_EQ(onWindow(1), 0xFF0000u);
     moveToObject(1);
     press();
@@ -123,7 +123,7 @@ TEST_F(TypesTest, PushButtonShowsItsPressedImageUntilTheNotify) {
     EXPECT_EQ(onWindow(1), 0xFF0000u);      // the notify put the normal image back
 }
 
-TEST_F(TypesTest, PushButtonReleasedOutsidePostsNothing) {
+TEST_F(CoreTypesTest, PushButtonReleasedOutsidePostsNothing) {
     moveToObject(1);
     press();
     moveToObject(1, 0, 30);
@@ -133,7 +133,7 @@ TEST_F(TypesTest, PushButtonReleasedOutsidePostsNothing) {
     EXPECT_EQ(gButtonPressed, 0);
 }
 
-TEST_F(TypesTest, ToggleButtonFlipsWithoutBeingMarkedDirty) {
+TEST_F(CoreTypesTest, ToggleButtonFlipsWithoutBeingMarkedDirty) {
     QVObject& toggle = gObjects->objects[1];
     moveToObject(2);
     press();
@@ -160,7 +160,7 @@ TEST_F(TypesTest, ToggleButtonFlipsWithoutBeingMarkedDirty) {
     EXPECT_EQ(onWindow(2), 0xFF0000u);
 }
 
-TEST_F(TypesTest, RepeatButtonRepeatsAfter61TicksThenEvery11) {
+TEST_F(CoreTypesTest, RepeatButtonRepeatsAfter61TicksThenEvery11) {
     moveToObject(3);
     QVclearTrace();
     pf::headless::mouseButton(0, true);
@@ -196,7 +196,7 @@ TEST_F(TypesTest, RepeatButtonRepeatsAfter61TicksThenEvery11) {
     EXPECT_EQ(onWindow(3), 0xFF0000u);
 }
 
-TEST_F(TypesTest, RepeatButtonIsNeverDrawnByTheRedraw) {
+TEST_F(CoreTypesTest, RepeatButtonIsNeverDrawnByTheRedraw) {
     QVObject& repeat = gObjects->objects[2];
     EXPECT_EQ(repeat.dirty, 0);
     EXPECT_EQ(inBackBuffer(3), 0x000000u);
@@ -205,7 +205,7 @@ TEST_F(TypesTest, RepeatButtonIsNeverDrawnByTheRedraw) {
     EXPECT_EQ(inBackBuffer(3), 0x000000u);
 }
 
-TEST_F(TypesTest, RolloverPaintsHoverPressedAndNormalOnTheWindow) {
+TEST_F(CoreTypesTest, RolloverPaintsHoverPressedAndNormalOnTheWindow) {
     QVObject& rollover = gObjects->objects[3];
     EXPECT_EQ(rollover.states[2], 0xFFFF);
     moveToObject(4);
@@ -230,7 +230,7 @@ TEST_F(TypesTest, RolloverPaintsHoverPressedAndNormalOnTheWindow) {
     EXPECT_EQ(inBackBuffer(4), 0x000000u);  // never drawn into the back buffer
 }
 
-TEST_F(TypesTest, ADisabledRolloverIgnoresInput) {
+TEST_F(CoreTypesTest, ADisabledRolloverIgnoresInput) {
     QVObject& rollover = gObjects->objects[3];
     rollover.states[1] = 0;
     moveToObject(4);
@@ -238,7 +238,7 @@ TEST_F(TypesTest, ADisabledRolloverIgnoresInput) {
     EXPECT_EQ(onWindow(4), 0x000000u);  // nothing painted: the back buffer shows through
 }
 
-TEST_F(TypesTest, StickyRolloverKeepsItsPressedImageAfterTheClick) {
+TEST_F(CoreTypesTest, StickyRolloverKeepsItsPressedImageAfterTheClick) {
     moveToObject(5);
     EXPECT_EQ(onWindow(5), 0x0000FFu);
     press();
@@ -248,7 +248,7 @@ TEST_F(TypesTest, StickyRolloverKeepsItsPressedImageAfterTheClick) {
     EXPECT_EQ(gObjects->objects[4].states[2], 1);
 }
 
-TEST_F(TypesTest, TypesWithAMaskButNoHandlerOrAHandlerButNoMaskGetTheDefaults) {
+TEST_F(CoreTypesTest, TypesWithAMaskButNoHandlerOrAHandlerButNoMaskGetTheDefaults) {
     EXPECT_EQ(inBackBuffer(8), 0x0000FFu);
     EXPECT_EQ(inBackBuffer(9), 0xFFFFFFu);
     click(centreOf(8).x, centreOf(8).y);
@@ -274,7 +274,7 @@ std::string writeBmpFile(const std::string& name, int w, int h, pf::Rgb colour) 
     return path;
 }
 
-TEST_F(TypesTest, PictureDrawsItsFileCentredAndTakesItsHitRectangle) {
+TEST_F(CoreTypesTest, PictureDrawsItsFileCentredAndTakesItsHitRectangle) {
     std::string path = writeBmpFile("small.bmp", 40, 30, 0x00FFFF);
     std::vector<u8> name = counted(path);
     ASSERT_TRUE(QVsetObjectString(6, name.data()));
@@ -302,7 +302,7 @@ TEST_F(TypesTest, PictureDrawsItsFileCentredAndTakesItsHitRectangle) {
     EXPECT_EQ(eventsWithCode(0x2006)[0].source, 0u);
 }
 
-TEST_F(TypesTest, OnlyAnUpperCaseJpegExtensionMeansJpeg) {
+TEST_F(CoreTypesTest, OnlyAnUpperCaseJpegExtensionMeansJpeg) {
     // A BMP file whose name ends in ".jpg" is read as BMP, so it shows.
     std::string path = writeBmpFile("lower.jpg", 40, 30, 0x00FFFF);
     std::vector<u8> name = counted(path);
@@ -311,7 +311,7 @@ TEST_F(TypesTest, OnlyAnUpperCaseJpegExtensionMeansJpeg) {
     EXPECT_EQ(backPixel(1, 50, 250), 0x00FFFFu);
 }
 
-TEST_F(TypesTest, APictureThatCannotLoadDrawsNothing) {
+TEST_F(CoreTypesTest, APictureThatCannotLoadDrawsNothing) {
     std::vector<u8> name = counted("/nonexistent/folder/none.bmp");
     ASSERT_TRUE(QVsetObjectString(6, name.data()));
     QVredrawScene();
@@ -319,7 +319,7 @@ TEST_F(TypesTest, APictureThatCannotLoadDrawsNothing) {
     EXPECT_EQ(gObjects->objects[5].hitRect.left, 0);
 }
 
-TEST_F(TypesTest, WindowMoverMovesItsWindowWithTheCursor) {
+TEST_F(CoreTypesTest, WindowMoverMovesItsWindowWithTheCursor) {
     QVshowWindow(2, 1);
     settle();
     RECT before = pf::windowRect(gWindows[1].hwnd);
@@ -350,9 +350,9 @@ QVObjectDef gLabels[] = {
 };
 const i32 gLabelStates[] = {1, 1, 0, 0};
 
-using LabelTest = CoreTest;
+using CoreLabelTest = CoreTest;
 
-TEST_F(LabelTest, TextLabelDrawsItsStringIntoTheBackBuffer) {
+TEST_F(CoreLabelTest, TextLabelDrawsItsStringIntoTheBackBuffer) {
     Title t;
     t.scenes = {{1, gLabels, gLabelStates, 0, nullptr}};
     t.windows[0].def.background = 1;

@@ -8,7 +8,7 @@ struct PointCase {
     bool inside;
 };
 
-TEST(Utilities, PointInRectIncludesLeftAndTopOnly) {
+TEST(CoreUtilities, PointInRectIncludesLeftAndTopOnly) {
     const RECT r = {10, 20, 30, 40};
     const PointCase cases[] = {
         {10, 20, true}, {29, 39, true}, {30, 25, false}, {15, 40, false},
@@ -18,7 +18,7 @@ TEST(Utilities, PointInRectIncludesLeftAndTopOnly) {
     EXPECT_FALSE(QVptInRect(0, 0, nullptr));
 }
 
-TEST(Utilities, VolumeLevelsAreClampedAndReadBack) {
+TEST(CoreUtilities, VolumeLevelsAreClampedAndReadBack) {
     const std::pair<i16, i16> cases[] = {{7, 7}, {0, 0}, {3, 3}, {9, 7}, {-2, 0}, {32767, 7}};
     for (auto [level, readBack] : cases) {
         QVsetVolume(level);
@@ -31,13 +31,13 @@ TEST(Utilities, VolumeLevelsAreClampedAndReadBack) {
     EXPECT_EQ(gWaveVolume, 0xFFFE);
 }
 
-class CursorTest : public ::testing::Test {
+class CoreCursorTest : public ::testing::Test {
 protected:
     void SetUp() override { coretest::startWindowSystem(); }
     void TearDown() override { pf::shutdown(); }
 };
 
-TEST_F(CursorTest, HideAndShowAreCertainAndTheCounterStaysBounded) {
+TEST_F(CoreCursorTest, HideAndShowAreCertainAndTheCounterStaysBounded) {
     QVhideCursor();
     QVhideCursor();
     EXPECT_FALSE(pf::cursorVisible());
@@ -56,9 +56,9 @@ u8 sampleModifiers(QVEvent*) {
     return true;
 }
 
-using ModifierTest = coretest::CoreTest;
+using CoreModifierTest = coretest::CoreTest;
 
-TEST_F(ModifierTest, ModifiersFollowTheKeysHeldAtTheMessage) {
+TEST_F(CoreModifierTest, ModifiersFollowTheKeysHeldAtTheMessage) {
     static const QVEventDef events[] = {{QV_EVENT_KEY, sampleModifiers, 1}};
     coretest::Title t;
     t.scenes = {{0, nullptr, nullptr, 1, events}};
@@ -74,7 +74,7 @@ TEST_F(ModifierTest, ModifiersFollowTheKeysHeldAtTheMessage) {
     EXPECT_EQ(gModifiersSeen, QV_KEY_CTRL);
 }
 
-TEST(Utilities, CountedStringsAndTextCopiesStayInTheirFields) {
+TEST(CoreUtilities, CountedStringsAndTextCopiesStayInTheirFields) {
     char field[8];
     QVcopyText(field, sizeof field, "ABCDEFGHIJ");
     EXPECT_STREQ(field, "ABCDEFG");

@@ -16,9 +16,9 @@ Title windowTitle() {
     return t;
 }
 
-using WindowTest = CoreTest;
+using CoreWindowTest = CoreTest;
 
-TEST_F(WindowTest, AFullScreenMainWindowHasACanvasSizedBackBuffer) {
+TEST_F(CoreWindowTest, AFullScreenMainWindowHasACanvasSizedBackBuffer) {
     ASSERT_TRUE(startTitle(windowTitle()));
     HWND main = gWindows[0].hwnd;
     RECT r = pf::windowRect(main);
@@ -35,7 +35,7 @@ TEST_F(WindowTest, AFullScreenMainWindowHasACanvasSizedBackBuffer) {
     EXPECT_EQ(backPixel(2, 5, 5), 0xFFFFFFu);             // background 1: white
 }
 
-TEST_F(WindowTest, ACentredMainWindowDrawsWithoutAnOrigin) {
+TEST_F(CoreWindowTest, ACentredMainWindowDrawsWithoutAnOrigin) {
     Title t = windowTitle();
     t.windows[0].def.fullScreen = 0;
     ASSERT_TRUE(startTitle(t));
@@ -50,7 +50,7 @@ TEST_F(WindowTest, ACentredMainWindowDrawsWithoutAnOrigin) {
     EXPECT_EQ(desktopPixel(112 + 15, 84 + 15), 0xFF0000u);
 }
 
-TEST_F(WindowTest, CreationRefusesBadNumbersAndExistingWindows) {
+TEST_F(CoreWindowTest, CreationRefusesBadNumbersAndExistingWindows) {
     ASSERT_TRUE(startTitle(windowTitle()));
     QVWindowDef def = {QV_WINDOW_BORDERED, 0, 0, 0, {0, 0, 10, 10}};
     EXPECT_FALSE(QVcreateWindow(2, &def));
@@ -65,7 +65,7 @@ TEST_F(WindowTest, CreationRefusesBadNumbersAndExistingWindows) {
     EXPECT_FALSE(QVdestroyWindow(9));
 }
 
-TEST_F(WindowTest, ShowingIsARequestAndHidingActsAtOnce) {
+TEST_F(CoreWindowTest, ShowingIsARequestAndHidingActsAtOnce) {
     ASSERT_TRUE(startTitle(windowTitle()));
     HWND popup = gWindows[1].hwnd;
     EXPECT_TRUE(QVshowWindow(2, 1));
@@ -86,7 +86,7 @@ TEST_F(WindowTest, ShowingIsARequestAndHidingActsAtOnce) {
     EXPECT_FALSE(QVshowWindow(0, 1));
 }
 
-TEST_F(WindowTest, HidingTheMainWindowAndShowingItAgain) {
+TEST_F(CoreWindowTest, HidingTheMainWindowAndShowingItAgain) {
     ASSERT_TRUE(startTitle(windowTitle()));
     settle();
     QVshowWindow(1, 0);
@@ -99,7 +99,7 @@ TEST_F(WindowTest, HidingTheMainWindowAndShowingItAgain) {
     EXPECT_EQ(desktopPixel(gOriginX + 15, gOriginY + 15), 0xFF0000u);
 }
 
-TEST_F(WindowTest, MovingKeepsTheSize) {
+TEST_F(CoreWindowTest, MovingKeepsTheSize) {
     ASSERT_TRUE(startTitle(windowTitle()));
     EXPECT_TRUE(QVmoveWindow(2, 300, 20, 1));
     RECT r = pf::windowRect(gWindows[1].hwnd);
@@ -110,7 +110,7 @@ TEST_F(WindowTest, MovingKeepsTheSize) {
     EXPECT_FALSE(QVmoveWindow(5, 0, 0, 1));
 }
 
-TEST_F(WindowTest, BlitsShiftOnTheMainWindowAndOnlyModeZeroCopies) {
+TEST_F(CoreWindowTest, BlitsShiftOnTheMainWindowAndOnlyModeZeroCopies) {
     ASSERT_TRUE(startTitle(windowTitle()));
     settle();
     RECT r = {10, 10, 30, 20};
@@ -127,7 +127,7 @@ TEST_F(WindowTest, BlitsShiftOnTheMainWindowAndOnlyModeZeroCopies) {
     QVdeleteOffscreen(off);
 }
 
-TEST_F(WindowTest, FillingABackBufferInvalidatesItsWindow) {
+TEST_F(CoreWindowTest, FillingABackBufferInvalidatesItsWindow) {
     ASSERT_TRUE(startTitle(windowTitle()));
     settle();
     RECT r = {0, 0, 10, 10}, update;
@@ -148,7 +148,7 @@ TEST_F(WindowTest, FillingABackBufferInvalidatesItsWindow) {
     EXPECT_FALSE(QVinvalidateWindowRect(4, &r));
 }
 
-TEST_F(WindowTest, FillWindowRectAsClassBrushChangesTheErase) {
+TEST_F(CoreWindowTest, FillWindowRectAsClassBrushChangesTheErase) {
     ASSERT_TRUE(startTitle(windowTitle()));
     settle();
     RECT r = {0, 0, 5, 5};
@@ -163,7 +163,7 @@ TEST_F(WindowTest, FillWindowRectAsClassBrushChangesTheErase) {
     EXPECT_EQ(desktopPixel(gOriginX + 2, gOriginY + 2), 0x808080u);  // shifted
 }
 
-TEST_F(WindowTest, TheOffscreenPoolHoldsThirtyTwo) {
+TEST_F(CoreWindowTest, TheOffscreenPoolHoldsThirtyTwo) {
     ASSERT_TRUE(startTitle(windowTitle()));
     RECT r = {5, 5, 15, 13};
     std::vector<HDC> dcs;
@@ -189,7 +189,7 @@ TEST_F(WindowTest, TheOffscreenPoolHoldsThirtyTwo) {
     EXPECT_NE(again, nullptr);
 }
 
-TEST_F(WindowTest, AnOffscreenIsFilledWithTheMainBackground) {
+TEST_F(CoreWindowTest, AnOffscreenIsFilledWithTheMainBackground) {
     Title t = windowTitle();
     t.windows[0].def.background = 1;
     ASSERT_TRUE(startTitle(t));
@@ -207,7 +207,7 @@ struct FitCase {
     RECT out;
 };
 
-TEST(FitRect, PlacesTheImageInTheFrame) {
+TEST(CoreFitRect, PlacesTheImageInTheFrame) {
     const FitCase cases[] = {
         {0, {0, 0, 800, 600}, {0, 0, 300, 700}, {250, 0, 550, 700}},   // taller: top-aligned
         {0, {0, 0, 800, 600}, {0, 0, 300, 200}, {250, 200, 550, 400}},
