@@ -91,60 +91,60 @@ double canvasMemcpyNs() {
     return nanosecondsSince(start) / runs;
 }
 
-void BM_BareLibraryDecode(benchmark::State& state) {
-    std::vector<uint8_t> pixels;
+// A canvas-sized back buffer for the drawing benchmarks.
+struct BackBuffer {
+    pf::Surface* surface = pf::createSurface(kWidth, kHeight);
+    pf::DC* dc = pf::createMemoryDC();
+    BackBuffer() { pf::selectSurface(dc, surface); }
+    ~BackBuffer() {
+        pf::deleteDC(dc);
+        pf::deleteSurface(surface);
+    }
+};
+
+// Runs step for every iteration and reports its time as a multiple of one bare decode.
+template <typename Step>
+void runAgainstBareDecode(benchmark::State& state, Step step) {
     double baseline = bareDecodeNs();
     auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for (auto _ : state) step();
+    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+}
+
+void BM_BareLibraryDecode(benchmark::State& state) {
+    std::vector<uint8_t> pixels;
+    runAgainstBareDecode(state, [&] {
         bareDecode(&pixels);
         benchmark::DoNotOptimize(pixels.data());
-    }
-    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    });
 }
 
 // The picture object's path: decode into a DIB, draw it into a canvas-sized back buffer, free it.
 void BM_LoadJpegAndDraw(benchmark::State& state) {
     startWindowSystem();
-    pf::Surface* back = pf::createSurface(kWidth, kHeight);
-    pf::DC* dc = pf::createMemoryDC();
-    pf::selectSurface(dc, back);
+    BackBuffer back;
     RECT r{0, 0, kWidth, kHeight};
-    double baseline = bareDecodeNs();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    runAgainstBareDecode(state, [&] {
         QVDIB* dib = QVloadJPEG(pictureFile().c_str());
-        if (!dib || !QVdrawDIB(dib, dc, &r)) std::abort();
+        if (!dib || !QVdrawDIB(dib, back.dc, &r)) std::abort();
         QVfreeDIB(dib);
-    }
-    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
-    pf::deleteDC(dc);
-    pf::deleteSurface(back);
+    });
 }
 
 // The two halves of that path on their own: where the time goes.
 void BM_LoadJpegOnly(benchmark::State& state) {
     startWindowSystem();
-    double baseline = bareDecodeNs();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) QVfreeDIB(QVloadJPEG(pictureFile().c_str()));
-    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    runAgainstBareDecode(state, [&] { QVfreeDIB(QVloadJPEG(pictureFile().c_str())); });
 }
 
 void BM_DrawPictureOnly(benchmark::State& state) {
     startWindowSystem();
-    pf::Surface* back = pf::createSurface(kWidth, kHeight);
-    pf::DC* dc = pf::createMemoryDC();
-    pf::selectSurface(dc, back);
+    BackBuffer back;
     RECT r{0, 0, kWidth, kHeight};
     QVDIB* dib = QVloadJPEG(pictureFile().c_str());
     if (!dib) std::abort();
-    double baseline = bareDecodeNs();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) QVdrawDIB(dib, dc, &r);
-    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    runAgainstBareDecode(state, [&] { QVdrawDIB(dib, back.dc, &r); });
     QVfreeDIB(dib);
-    pf::deleteDC(dc);
-    pf::deleteSurface(back);
 }
 
 // One effect over the whole canvas at speed 0, per step: the steps are the waits the same
@@ -161,9 +161,8 @@ void BM_TransitionStep(benchmark::State& state) {
         return pf::createWindow("PictureBench", "", pf::WS_POPUP | pf::WS_VISIBLE, 0,
                                 pf::Rect{0, 0, kWidth, kHeight}, nullptr);
     }();
-    pf::Surface* back = pf::createSurface(kWidth, kHeight);
-    pf::DC* dc = pf::createMemoryDC();
-    pf::selectSurface(dc, back);
+    BackBuffer back;
+    pf::DC* dc = back.dc;
     QVinitTransitions();
     RECT r{0, 0, kWidth, kHeight};
     QVenableEffectTrace(true);
@@ -180,8 +179,6 @@ void BM_TransitionStep(benchmark::State& state) {
     state.counters["steps"] = steps;
     state.counters["x_memcpy_per_step"] = perRun / steps / baseline;
     state.counters["x_memcpy_whole"] = perRun / baseline;
-    pf::deleteDC(dc);
-    pf::deleteSurface(back);
 }
 
 }  // namespace
