@@ -210,11 +210,13 @@ TEST_F(CoreSceneTest, ReleasingObjectsFreesWhatTheyOwnAndEndsAPress) {
 }
 
 TEST_F(CoreSceneTest, LayoutEditorsChangeTheStaticRecords) {
-    static QVObjectDef list[] = {
+    static const QVObjectDef pristine[] = {
         {1, 1, 5, {}, 0, 10, 10, 5, 5, {}},
         {1, 2, 5, {}, 0, 20, 20, 5, 5, {}},
         {1, 2, 5, {}, 0, 30, 30, 5, 5, {}},
     };
+    static QVObjectDef list[3];
+    std::memcpy(list, pristine, sizeof list);  // the editors change the records in place
     Title t = sceneTitle();
     t.scenes[1] = {3, list, nullptr, 2, gEvents2};
     ASSERT_TRUE(startTitle(t));
