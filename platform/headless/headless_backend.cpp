@@ -12,9 +12,6 @@ namespace pf::headless {
 
 // Chunk of frames handed to the mix procedure per call.
 constexpr int kMixChunkFrames = 1024;
-// A single wait mixes at most this much: the samples are discarded anyway, and a wait that
-// jumps far ahead (an idle program waiting for input that never comes) must still return.
-constexpr uint64_t kMaxMixMsPerWait = 10 * 60 * 1000;
 
 static uint64_t gClock = 0;
 static std::deque<TimedAction> gTimeline;    // by time, then queue order
@@ -98,8 +95,6 @@ static void handOver(std::vector<InputEvent>* out) {
 static void mixElapsed() {
     if (!gMix) return;
     uint64_t due = (gClock - gAudioStartMs) * uint64_t(gAudioRate) / 1000;
-    uint64_t cap = kMaxMixMsPerWait * uint64_t(gAudioRate) / 1000;
-    if (due - gMixedFrames > cap) gMixedFrames = due - cap;
     gMixBuffer.resize(size_t(kMixChunkFrames) * size_t(gAudioChannels));
     while (gMixedFrames < due) {
         int frames = int(std::min<uint64_t>(due - gMixedFrames, kMixChunkFrames));
@@ -124,32 +119,29 @@ static void runClock(uint64_t t, bool stopOnInput, bool fromWait) {
 
 // ---- Backend functions -------------------------------------------------------------------
 
-static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
-    *desktopWidth = options.desktopWidth > 0 ? options.desktopWidth : 1024;
-    *desktopHeight = options.desktopHeight > 0 ? options.desktopHeight : 768;
-    *depth = options.colorDepth > 0 ? options.colorDepth : 32;
-    gClock = 0;
-    gTimeline.clear();
-    gArrived.clear();
-    gPointer = {};
-    gSnapshotFailures = 0;
-    gPresentCount = 0;
-    if (gPresented) deleteRegion(gPresented);
-    gPresented = nullptr;
-    gCursor = nullptr;
-    gCursorVisible = true;
-    gTitle.clear();
-    gBeeps = 0;
-    gMix = nullptr;
-    return true;
-}
-
 static void stop() {
     gMix = nullptr;
     gTimeline.clear();
     gArrived.clear();
     if (gPresented) deleteRegion(gPresented);
     gPresented = nullptr;
+}
+
+// Every start begins a fresh run: clock at 0, nothing queued, nothing seen.
+static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
+    stop();
+    *desktopWidth = options.desktopWidth > 0 ? options.desktopWidth : 1024;
+    *desktopHeight = options.desktopHeight > 0 ? options.desktopHeight : 768;
+    *depth = options.colorDepth > 0 ? options.colorDepth : 32;
+    gClock = 0;
+    gPointer = {};
+    gSnapshotFailures = 0;
+    gPresentCount = 0;
+    gCursor = nullptr;
+    gCursorVisible = true;
+    gTitle.clear();
+    gBeeps = 0;
+    return true;
 }
 
 static uint64_t clockNow() { return gClock; }
