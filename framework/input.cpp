@@ -41,6 +41,7 @@ static void postFrameworkEvent(u32 code, u32 from, u32 to, i32 p1, i32 p2) {
 }
 
 void QVendPress() {
+    gPressSeen = false;
     gPressedObject = 0;
     gRepeatActive = 0;
     gButtonPressed = 0;

@@ -43,8 +43,9 @@ QVObjectDef gList1[] = {
     {1, 2, 5, {kBlue, 0, 0, 0}, 0, 0, 0, 20, 10, {}},
     {1, 2, 5, {kWhite, 0, 0, 0}, 0x2003, 300, 100, 20, 10, {}},
     {1, 2, 17, {0, 0, 0, 0}, 0x2004, 400, 100, 20, 10, {5}},
+    {1, 2, 3, {kRed, kGreen, 0, 0}, 0x2010, 500, 100, 20, 10, {}},
 };
-const i32 gStates1[] = {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
+const i32 gStates1[] = {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0};
 
 QVObjectDef gList3[] = {
     {1, 1, 17, {0, 0, 0, 0}, 0x3001, 10, 10, 20, 10, {1}},
@@ -66,6 +67,7 @@ const QVEventDef gEvents1[] = {
     {0x2002, recordA, 1},
     {0x2003, quitHandler, 1},
     {QV_EVENT_TIMER + 1, recordB, 1},
+    {0x2010, recordA, 3},
 };
 const QVEventDef gEvents2[] = {{0x1006, recordB, 2}};
 const QVEventDef gEvents3[] = {{0x2001, recordB, 3}, {0x3001, recordA, 3}};
@@ -73,8 +75,8 @@ const QVEventDef gEvents3[] = {{0x2001, recordB, 3}, {0x3001, recordA, 3}};
 Title dispatchTitle() {
     Title t;
     t.scenes = {
-        {5, gList1, gStates1, sizeof gEvents1 / sizeof gEvents1[0], gEvents1},
-        {5, gList1, nullptr, 1, gEvents2},
+        {6, gList1, gStates1, sizeof gEvents1 / sizeof gEvents1[0], gEvents1},
+        {6, gList1, nullptr, 1, gEvents2},
         {2, gList3, gStates3, 2, gEvents3},
     };
     t.onInit = registerRecordingType;
@@ -256,6 +258,25 @@ TEST_F(CoreDispatchTest, EventsWaitWhileAnOrdinaryButtonIsHeldNotARepeatButton) 
     for (int k = 0; k < 20; k++) QVrunOnce();
     EXPECT_GT(countOf("B"), 0);
     release();
+}
+
+TEST_F(CoreDispatchTest, APressThatChangedTheSceneEndsWithoutABackgroundClick) {
+    static const QVEventDef background[] = {{QV_EVENT_BACKGROUND_CLICK, recordB, 3}};
+    Title t = dispatchTitle();
+    t.scenes[2].events = background;
+    t.scenes[2].eventCount = 1;
+    ASSERT_TRUE(startTitle(t));
+    settle();
+    moveTo(gOriginX + 505, gOriginY + 105);
+    press();  // the repeat button posts at once; its binding enters scene 3
+    ASSERT_EQ(gCurrentScene, 3u);
+    EXPECT_EQ(gPressedObject, 0);
+    gCalls.clear();
+    release();
+    EXPECT_EQ(countOf("B"), 0);
+    // An ordinary click on the background of scene 3 still posts one.
+    click(gOriginX + 700, gOriginY + 500);
+    EXPECT_EQ(countOf("B"), 1);
 }
 
 TEST_F(CoreDispatchTest, HandlingTimePostponesTimersOneToFour) {
