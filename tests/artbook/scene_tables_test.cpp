@@ -189,7 +189,7 @@ TEST(SceneObjects, SecondStateDisabledAndHoverImagesShareTheNormalImagesDigits) 
             if (d.type == TYPE_SCROLL_LIST || d.type == TYPE_SCROLL_TEXT || d.imageIds[0] == 0) continue;
             SCOPED_TRACE(where(s, i));
             u32 digits = d.imageIds[0] % 1000;
-            EXPECT_EQ(d.imageIds[0] / 1000 == 2 || d.imageIds[0] == 1004, true);
+            EXPECT_TRUE(d.imageIds[0] / 1000 == 2 || d.imageIds[0] == 1004) << d.imageIds[0];
             if (d.imageIds[1]) EXPECT_EQ(d.imageIds[1], 3000 + digits);
             if (d.imageIds[2]) EXPECT_EQ(d.imageIds[2], 4000 + digits);
             if (d.imageIds[3]) EXPECT_EQ(d.imageIds[3], 4000 + digits);
