@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <unordered_set>
 
 namespace pf {
 
 static std::deque<ClassRecord> gClasses;              // stable addresses
 static std::vector<std::unique_ptr<Window>> gWindowStore;
 static std::vector<Window*> gAllWindows;              // creation order, dead ones too
+static std::unordered_set<const Window*> gLive;
 static std::vector<Window*> gTopLevel;                // front to back
 static Window* gActive = nullptr;
 static Window* gFocus = nullptr;
@@ -23,6 +25,7 @@ void stopWindows() {
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) destroyWindow(*it);
     gTopLevel.clear();
     gAllWindows.clear();
+    gLive.clear();
     gWindowStore.clear();
     gClasses.clear();
     gActive = nullptr;
@@ -41,11 +44,8 @@ const std::vector<Window*>& allWindows() {
 }
 
 Window* liveWindow(const Window* wnd) {
-    if (!wnd) return nullptr;
-    for (Window* w : gAllWindows) {
-        if (w == wnd) return w->alive ? w : nullptr;
-    }
-    return nullptr;
+    if (!wnd || gLive.find(wnd) == gLive.end()) return nullptr;
+    return const_cast<Window*>(wnd);
 }
 
 bool isWindow(const Window* wnd) {
@@ -72,12 +72,17 @@ static bool insideOf(const Window* wnd, const Window* root) {
     return false;
 }
 
-Window* mainWindow() {
-    if (liveWindow(gActive)) return gActive;
+// The program's main window: the first unowned top-level window still there.
+static Window* programWindow() {
     for (Window* w : gAllWindows) {
         if (w->alive && !w->parent && !w->owner) return w;
     }
     return nullptr;
+}
+
+Window* mainWindow() {
+    if (liveWindow(gActive)) return gActive;
+    return programWindow();
 }
 
 bool windowShowing(const Window* wnd) {
@@ -228,7 +233,7 @@ static void passActivationFrom(Window* wnd) {
 
 // The host window shows the title of the program's main window.
 static void tellHostTitle(const Window* wnd) {
-    if (wnd != mainWindow() || !backend()) return;
+    if (wnd != programWindow() || !backend()) return;
     std::string utf8 = cp932ToUtf8(wnd->title.data(), int(wnd->title.size()));
     backend()->setTitle(utf8.c_str());
 }
@@ -271,6 +276,7 @@ Window* createWindow(const std::string& className, const char* titleCp932, uint3
     }
     gWindowStore.push_back(std::move(record));
     gAllWindows.push_back(wnd);
+    gLive.insert(wnd);
     layoutChanged();
 
     if (sendMessage(wnd, WM_CREATE, 0, 0) == -1) {
@@ -303,10 +309,14 @@ static void destroyTree(Window* wnd) {
     sendMessage(wnd, WM_DESTROY, 0, 0);
     if (!wnd->alive) return;
     wnd->alive = false;
+    gLive.erase(wnd);
     wnd->visible = false;
     removeFromParentOrOrder(wnd);
+    // The record stays, so that the handle never names another window; its contents go.
     wnd->children.clear();
+    wnd->words.clear();
     wnd->update.rects.clear();
+    wnd->showCache.rects.clear();
     forgetMessages(wnd);
     forgetInputWindow(wnd);
     layoutChanged();
@@ -365,9 +375,12 @@ bool showWindow(Window* wnd, int cmd) {
     return wasVisible;
 }
 
+// Visible when it and every parent are.
 bool isWindowVisible(const Window* wnd) {
-    const Window* w = liveWindow(wnd);
-    return w && w->visible;
+    for (const Window* w = liveWindow(wnd); w; w = w->parent) {
+        if (!w->visible) return false;
+    }
+    return liveWindow(wnd) != nullptr;
 }
 
 bool isMinimised(const Window* wnd) {
