@@ -190,9 +190,10 @@ TEST(SceneObjects, SecondStateDisabledAndHoverImagesShareTheNormalImagesDigits) 
             SCOPED_TRACE(where(s, i));
             u32 digits = d.imageIds[0] % 1000;
             EXPECT_TRUE(d.imageIds[0] / 1000 == 2 || d.imageIds[0] == 1004) << d.imageIds[0];
-            if (d.imageIds[1]) EXPECT_EQ(d.imageIds[1], 3000 + digits);
-            if (d.imageIds[2]) EXPECT_EQ(d.imageIds[2], 4000 + digits);
-            if (d.imageIds[3]) EXPECT_EQ(d.imageIds[3], 4000 + digits);
+            const u32 leading[4] = {0, 3000, 4000, 4000};  // slots 1..3 when they hold an image
+            for (int k = 1; k < 4; k++)
+                EXPECT_TRUE(d.imageIds[k] == 0 || d.imageIds[k] == leading[k] + digits)
+                    << "slot " << k << " image " << d.imageIds[k];
         }
 }
 
@@ -207,7 +208,7 @@ TEST(SceneObjects, WindowsGroupsAndTypesAreThoseOfTheTitle) {
             EXPECT_TRUE(d.group == 1 || d.group == 2);
             EXPECT_EQ(types.count(d.type), 1u) << "type " << d.type;
             // Only the viewer's table (shared by scenes 3 and 4) uses the floating windows.
-            if (s != 3 && s != 4) EXPECT_EQ(d.window, 1u);
+            EXPECT_TRUE(s == 3 || s == 4 || d.window == 1) << "window " << d.window;
         }
 }
 
