@@ -88,9 +88,10 @@ double cpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// Ten seconds (HANAMO_IDLE_SECONDS overrides) of a static scene on the SDL backend.
+// Ten seconds (HANAMO_IDLE_SECONDS overrides) of a static scene on the SDL backend. Without
+// a display SDL's dummy driver stands in; it cannot block in its waits, so it costs more.
 void BM_IdleLoopCpuShare(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const char* secondsText = std::getenv("HANAMO_IDLE_SECONDS");
     double seconds = secondsText ? std::atof(secondsText) : 10.0;
