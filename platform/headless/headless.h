@@ -33,6 +33,9 @@ uint64_t now();
 // Parses a plain-text script and puts its actions on the timeline from now on. Lines:
 //   move X Y | down [left|right|middle] | up [...] | click X Y | key NAME [shift] [ctrl] [alt]
 //   wait MS | close | snapshot FILE.png | # comment
+// Key names: A..Z, 0..9, F1..F12, TAB, ENTER, ESCAPE, SPACE, LEFT, RIGHT, UP, DOWN, PAGEUP,
+// PAGEDOWN, HOME, END, DELETE, BACKSPACE, or a virtual-key code of two or more digits;
+// modifiers go down before the key and up after it.
 // On a bad line nothing is queued and error says "line N: ...". A snapshot fires at the
 // first poll or wait after the input before it was handed over, so it shows that input's
 // effect.
