@@ -48,8 +48,9 @@ QVDIB* QVloadBitmap(i16 id);
 // a number below 0x10000 cast to a pointer); 0: the BMP file at that content path, read
 // into a new block. Null when missing, unreadable or malformed.
 QVDIB* QVloadDIB(const char* name, u32 fromResource);
-// A BMP file's bytes (with or without the 14-byte file header) as a new DIB: uncompressed,
-// bottom-up, 40-byte header; null for anything malformed or too large.
+// A BMP file's bytes (with or without the 14-byte file header) as a new DIB: 40-byte header,
+// bottom-up, run-length data decoded, bit-field masks kept; null for anything malformed or
+// too large.
 QVDIB* QVreadBMP(const u8* data, size_t size);
 // Frees a DIB of the framework; false for null and for a resource DIB (nothing released).
 bool QVfreeDIB(QVDIB* dib);
