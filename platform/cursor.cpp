@@ -17,7 +17,8 @@ static std::vector<std::unique_ptr<Cursor>> gLoaded;
 static Cursor* gCurrent = &gArrow;
 static int gShowCount = 0;
 
-void showCursorOnBackend() {
+// Tells the backend what the pointer shows now.
+static void showCursorOnBackend() {
     if (!backend()) return;
     const CursorResource* image = gCurrent ? gCurrent->resource : nullptr;
     backend()->setCursor(image, cursorVisible() && gCurrent != nullptr);

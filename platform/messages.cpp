@@ -24,7 +24,7 @@ void resetMessages() {
     gQuitCode = 0;
 }
 
-bool isInputMessage(uint32_t msg) {
+static bool isInputMessage(uint32_t msg) {
     return (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
 }
 

@@ -115,7 +115,8 @@ static Rect captionBar(const Window* wnd) {
     return Rect{r.left + 1, r.top + 1, r.right - 1, r.top + 1 + kCaptionHeight};
 }
 
-Rect closeBoxRect(const Window* wnd) {
+// Desktop coordinates; empty without a close box.
+static Rect closeBoxRect(const Window* wnd) {
     if (!hasCaption(wnd) || !(wnd->style & WS_SYSMENU)) return Rect{};
     Rect bar = captionBar(wnd);
     int inset = (kCaptionHeight - kCloseBoxSize) / 2;
@@ -134,7 +135,8 @@ static const std::vector<Window*>& siblingsOf(const Window* wnd) {
     return wnd->parent ? wnd->parent->children : topLevelOrder();
 }
 
-const Region& windowShowRegion(Window* wnd) {
+// Desktop area where the whole window (frame included) shows; empty when not showing.
+static const Region& windowShowRegion(Window* wnd) {
     if (wnd->showSerial == gLayoutSerial) return wnd->showCache;
     wnd->showSerial = gLayoutSerial;
     wnd->showCache.rects.clear();
@@ -155,7 +157,8 @@ const Region& windowShowRegion(Window* wnd) {
     return wnd->showCache;
 }
 
-Region clientVisibleRegion(Window* wnd) {
+// Desktop area where drawing into the client lands: the shown client minus visible children.
+static Region clientVisibleRegion(Window* wnd) {
     Region visible = windowShowRegion(wnd);
     combineWith(&visible, clientOnDesktop(wnd), RGN_AND);
     for (Window* c : wnd->children) {
@@ -192,16 +195,16 @@ Window* windowAtPoint(Point p, Hit* hit) {
         }
     }
     // Down through the children: a hidden or disabled child leaves the point to its parent.
-    for (bool deeper = found != nullptr; deeper;) {
-        deeper = false;
-        if (!holds(clientOnDesktop(found))) break;
+    while (found && holds(clientOnDesktop(found))) {
+        Window* next = nullptr;
         for (Window* c : found->children) {
             if (windowShowing(c) && c->enabled && holds(c->rect)) {
-                found = c;
-                deeper = true;
+                next = c;
                 break;
             }
         }
+        if (!next) break;
+        found = next;
     }
     if (!found) return nullptr;
     if (holds(closeBoxRect(found))) *hit = Hit::CloseBox;
@@ -384,6 +387,45 @@ Window* windowNeedingPaint(const Window* filter) {
     return needingPaintIn(topLevelOrder(), filter);
 }
 
+// ---- Damage and presents -----------------------------------------------------------------
+
+static bool contains(const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+void markDamage(const Rect& r) {
+    Rect part = intersectRect(r, desktopRect());
+    if (rectEmpty(part)) return;
+    for (const Rect& d : gDamage) {
+        if (contains(d, part)) return;
+    }
+    gDamage.erase(std::remove_if(gDamage.begin(), gDamage.end(), [&](const Rect& d) { return contains(part, d); }),
+                  gDamage.end());
+    gDamage.push_back(part);
+    if (gDamage.size() > size_t(kMaxDamageRects)) {
+        Rect box = gDamage.front();
+        for (const Rect& d : gDamage) {
+            box = Rect{std::min(box.left, d.left), std::min(box.top, d.top), std::max(box.right, d.right),
+                       std::max(box.bottom, d.bottom)};
+        }
+        gDamage.assign(1, box);
+    }
+}
+
+void present() {
+    if (!backend() || !gDesktop) return;
+    gLastPresentMs = clockMs();
+    if (gDamage.empty()) return;
+    backend()->present(gDesktop, gDamage);
+    gDamage.clear();
+}
+
+// Presents when no present happened for about a frame of clock time.
+static void presentSoon() {
+    if (clockMs() - gLastPresentMs >= kPresentIntervalMs) present();
+}
+
 // ---- Paints and window DCs ---------------------------------------------------------------
 
 DC* beginPaint(Window* wnd, PaintStruct* ps) {
@@ -420,44 +462,6 @@ void releaseDC(Window* wnd, DC* dc) {
     (void)wnd;
     deleteDC(dc);
     presentSoon();
-}
-
-// ---- Damage and presents -----------------------------------------------------------------
-
-static bool contains(const Rect& outer, const Rect& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
-void markDamage(const Rect& r) {
-    Rect part = intersectRect(r, desktopRect());
-    if (rectEmpty(part)) return;
-    for (const Rect& d : gDamage) {
-        if (contains(d, part)) return;
-    }
-    gDamage.erase(std::remove_if(gDamage.begin(), gDamage.end(), [&](const Rect& d) { return contains(part, d); }),
-                  gDamage.end());
-    gDamage.push_back(part);
-    if (gDamage.size() > size_t(kMaxDamageRects)) {
-        Rect box = gDamage.front();
-        for (const Rect& d : gDamage) {
-            box = Rect{std::min(box.left, d.left), std::min(box.top, d.top), std::max(box.right, d.right),
-                       std::max(box.bottom, d.bottom)};
-        }
-        gDamage.assign(1, box);
-    }
-}
-
-void present() {
-    if (!backend() || !gDesktop) return;
-    gLastPresentMs = clockMs();
-    if (gDamage.empty()) return;
-    backend()->present(gDesktop, gDamage);
-    gDamage.clear();
-}
-
-void presentSoon() {
-    if (clockMs() - gLastPresentMs >= kPresentIntervalMs) present();
 }
 
 }  // namespace pf

@@ -12,6 +12,7 @@ namespace pf {
 
 static std::deque<ClassRecord> gClasses;              // stable addresses
 static std::vector<std::unique_ptr<Window>> gWindowStore;
+// Dead windows keep their records, so that a handle never comes back as another window.
 static std::vector<Window*> gAllWindows;              // creation order, dead ones too
 static std::unordered_set<const Window*> gLive;
 static std::vector<Window*> gTopLevel;                // front to back
@@ -37,10 +38,6 @@ void stopWindows() {
 
 const std::vector<Window*>& topLevelOrder() {
     return gTopLevel;
-}
-
-const std::vector<Window*>& allWindows() {
-    return gAllWindows;
 }
 
 Window* liveWindow(const Window* wnd) {
@@ -142,7 +139,8 @@ static bool ownedBy(const Window* wnd, const Window* owner) {
     return false;
 }
 
-void bringToTop(Window* wnd) {
+// Raises a top-level window and its owned windows to the front of its layer.
+static void bringToTop(Window* wnd) {
     wnd = topLevelOf(liveWindow(wnd));
     if (!wnd) return;
     // wnd and everything it owns move together, keeping their order among themselves.

@@ -59,16 +59,11 @@ void resetCursors();
 Window* liveWindow(const Window* wnd);
 // Top-level windows front to back.
 const std::vector<Window*>& topLevelOrder();
-// Every window, alive or dead, in creation order (dead ones are kept so that their handles
-// never come back as other windows).
-const std::vector<Window*>& allWindows();
 Window* topLevelOf(Window* wnd);
 // wnd itself, one of its children (at any depth), or a window it owns (at any depth).
 bool belongsTo(const Window* wnd, const Window* root);
 // The active top-level window, else the first unowned top-level window.
 Window* mainWindow();
-// Raises a top-level window and its owned windows to the front of its layer.
-void bringToTop(Window* wnd);
 // Shown and not minimised, and so is every parent.
 bool windowShowing(const Window* wnd);
 // Activation caused by a click: WA_CLICKACTIVE instead of WA_ACTIVE.
@@ -80,10 +75,6 @@ void activateByClick(Window* wnd);
 Rect clientOnDesktop(const Window* wnd);
 // The window rectangle whose client area is client, for a window of that style.
 Rect frameAround(uint32_t style, const Rect& client);
-// Desktop area where the whole window (frame included) shows; empty when not showing.
-const Region& windowShowRegion(Window* wnd);
-// Desktop area where drawing into the client lands: the shown client minus visible children.
-Region clientVisibleRegion(Window* wnd);
 // Every change of position, size, visibility or z-order goes through here: it notes what
 // showed before, runs the change, then erases and invalidates what became visible and
 // blackens bare desktop. redrawWhole windows (and their children) count as wholly new.
@@ -98,18 +89,14 @@ void finishLayout(const LayoutSnapshot& before, Window* redrawWhole);
 void layoutChanged();
 // The frontmost showing window whose rectangle holds p (children before parents).
 Window* windowAtPoint(Point p, Hit* hit);
-Rect closeBoxRect(const Window* wnd);  // desktop coordinates; empty without a close box
 // Draws frame and caption bar of wnd where it shows.
 void drawNonClient(Window* wnd);
 // The next window with a non-empty update region that is showing, back to front; filter
 // null = any.
 Window* windowNeedingPaint(const Window* filter);
-// Presents when no present happened for about a frame of clock time.
-void presentSoon();
 
 // ---- Messages (messages.cpp) -------------------------------------------------------------
 
-bool isInputMessage(uint32_t msg);
 // Whether peekMessage would find anything (without polling the backend).
 bool messageWaiting();
 // Appends to the input queue; keys is the key state the message carries.
@@ -128,11 +115,6 @@ void routeInput(const std::vector<InputEvent>& events);
 void setMessageKeyState(const KeyBits& keys);
 // A window going away loses capture and pending close-box presses.
 void forgetInputWindow(const Window* wnd);
-
-// ---- Cursors (cursor.cpp) ----------------------------------------------------------------
-
-// Tells the backend what the pointer shows now.
-void showCursorOnBackend();
 
 // ---- System (system.cpp) -----------------------------------------------------------------
 
