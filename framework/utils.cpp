@@ -21,9 +21,10 @@ u16 QVgetModifiers() {
     return bits;
 }
 
-// The window system reports no palette displays, so a desktop means 32 bits.
 i16 QVgetScreenDepth() {
-    return pf::desktopSurface() ? 32 : 0;
+    int depth = pf::screenDepth();
+    if (depth == 0) return 0;
+    return depth == 8 ? 8 : 32;
 }
 
 HCURSOR QVloadCursor(u16 id) {

@@ -86,3 +86,18 @@ TEST(CoreUtilities, CountedStringsAndTextCopiesStayInTheirFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreScreenDepth, EightOnAPaletteDisplayElse32) {
+    for (int depth : {8, 32}) {
+        pf::Options options;
+        options.backend = pf::BackendKind::Headless;
+        options.colorDepth = depth;
+        ASSERT_TRUE(pf::init(options));
+        EXPECT_EQ(QVgetScreenDepth(), depth);
+        pf::shutdown();
+    }
+}
+
+}  // namespace
