@@ -51,11 +51,6 @@ QVDIB* decode(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// The box's text goes through fontconfig, whose one-time set-up is never released.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 // The first box loads the fonts, whose caches live for the whole run: before any input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gWatcher = startWatcher();
