@@ -188,9 +188,14 @@ std::vector<uint8_t> bmpFile24(const pf::Surface* s) {
     return out;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool makeParentFolders(const std::string& path) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    return !error;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (!makeParentFolders(path)) return false;
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

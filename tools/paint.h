@@ -39,6 +39,8 @@ void tintRect(pf::Surface* s, const pf::Rect& r, pf::Rgb color, int alpha);
 std::vector<uint8_t> packedDib24(const pf::Surface* s);
 // A BMP file: the 14-byte file header followed by the packed DIB.
 std::vector<uint8_t> bmpFile24(const pf::Surface* s);
+// Makes the folders a host path needs; false on failure.
+bool makeParentFolders(const std::string& path);
 // Writes bytes to a host path, making its folders; false on failure.
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 void putLe16(std::vector<uint8_t>& out, uint32_t v);

@@ -1,0 +1,431 @@
+// The sample folder's pictures: works in both picture sets, thumbnails, screen backgrounds
+// that carry the faces of the buttons the program does not draw, page pictures with their
+// thumbnails, help pictures, slides, poems, profile photos, zoom pictures, opening stills.
+#include "tools/sample.h"
+
+#include "artbook/artbook.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+
+// ---- Writers ----------------------------------------------------------------------------
+
+void writeJpeg(const std::string& path, const pf::Surface* s, bool progressive, int quality) {
+    if (!makeParentFolders(path)) sampleFail("cannot write " + path);
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) sampleFail("cannot write " + path);
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(pf::surfaceWidth(s));
+    cinfo.image_height = JDIMENSION(pf::surfaceHeight(s));
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    int w = pf::surfaceWidth(s);
+    std::vector<JSAMPLE> row(size_t(w) * 3);
+    const uint32_t* pixels = pf::surfacePixels(s);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const uint32_t* src = pixels + size_t(cinfo.next_scanline) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            row[size_t(x) * 3] = JSAMPLE(src[x] >> 16);
+            row[size_t(x) * 3 + 1] = JSAMPLE(src[x] >> 8);
+            row[size_t(x) * 3 + 2] = JSAMPLE(src[x]);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    if (fclose(f) != 0) sampleFail("cannot write " + path);
+}
+
+void writeBmp(const std::string& path, const pf::Surface* s) {
+    if (!writeFile(path, bmpFile24(s))) sampleFail("cannot write " + path);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------
+
+struct Canvas {
+    pf::Surface* surface;
+    pf::DC* dc;
+};
+
+static Canvas newCanvas(int w, int h) {
+    Canvas c{pf::createSurface(w, h), pf::createMemoryDC()};
+    if (!c.surface) sampleFail("no surface of " + std::to_string(w) + " x " + std::to_string(h));
+    pf::selectSurface(c.dc, c.surface);
+    return c;
+}
+
+static void freeCanvas(Canvas& c) {
+    pf::deleteDC(c.dc);
+    pf::deleteSurface(c.surface);
+}
+
+// A colour of a hue 0..359 at the given lightness 0..255 (soft, never harsh).
+static pf::Rgb hueColor(int hue, int light) {
+    int h = ((hue % 360) + 360) % 360;
+    int x = light * (60 - std::abs(h % 120 - 60)) / 60;
+    int r = 0, g = 0, b = 0;
+    if (h < 60) r = light, g = x;
+    else if (h < 120) r = x, g = light;
+    else if (h < 180) g = light, b = x;
+    else if (h < 240) g = x, b = light;
+    else if (h < 300) r = x, b = light;
+    else r = light, b = x;
+    int base = 255 - light;
+    return pf::rgb(std::min(255, base / 2 + r), std::min(255, base / 2 + g), std::min(255, base / 2 + b));
+}
+
+static void fillGradient(Canvas& c, int hue) {
+    int w = pf::surfaceWidth(c.surface), h = pf::surfaceHeight(c.surface);
+    for (int y = 0; y < h; ++y) pf::fillRect(c.dc, {0, y, w, y + 1}, hueColor(hue + y * 40 / std::max(1, h), 120 + y * 80 / std::max(1, h)));
+}
+
+static void text(Canvas& c, const pf::Rect& r, const std::string& cp932, int maxSize, pf::Rgb color, bool mincho = true) {
+    int size = fittingSize(cp932, r.right - r.left, r.bottom - r.top, false, maxSize);
+    drawLabel(c.dc, r, cp932, size, color, false, mincho);
+}
+
+static const int kChapterHues[13] = {0, 350, 200, 30, 130, 0, 0, 0, 0, 0, 0, 280, 50};
+
+// The work's own mark, "c-nnn", drawn large: what a snapshot test looks for.
+static std::string workMark(int chapter, int number) {
+    char mark[16];
+    snprintf(mark, sizeof mark, "%d-%03d", chapter, number);
+    return mark;
+}
+
+// A work: a painted ground in the chapter's hue, circles placed by the number, and a card
+// with the chapter, the number and the title.
+static void drawWork(Canvas& c, int chapter, int number) {
+    int w = pf::surfaceWidth(c.surface), h = pf::surfaceHeight(c.surface);
+    int hue = kChapterHues[chapter] + number * 7;
+    fillGradient(c, hue);
+    for (int k = 0; k < 5; ++k) {
+        int cx = (number * 97 + k * 211) % std::max(1, w), cy = (number * 53 + k * 137) % std::max(1, h);
+        int r = std::max(2, std::min(w, h) / (4 + k));
+        fillEllipse(c.surface, {cx - r, cy - r, cx + r, cy + r}, hueColor(hue + 60 + k * 40, 90));
+    }
+    pf::frameRect(c.dc, {0, 0, w, h}, pf::rgb(40, 30, 20));
+    int cardW = w * 3 / 4, cardH = std::max(12, h * 2 / 5);
+    pf::Rect card{(w - cardW) / 2, (h - cardH) / 2, (w + cardW) / 2, (h + cardH) / 2};
+    tintRect(c.surface, card, pf::rgb(252, 248, 236), 220);
+    pf::frameRect(c.dc, card, pf::rgb(60, 40, 30));
+    int line = cardH / 4;
+    std::string heading = chapterLine(chapter) + (number == 0 ? std::string("　扉") : "");
+    text(c, {card.left, card.top + 2, card.right, card.top + line}, heading, 48, pf::rgb(60, 30, 30));
+    text(c, {card.left + 4, card.top + line, card.right - 4, card.top + line * 3}, workMark(chapter, number), 120,
+         pf::rgb(20, 20, 60), false);
+    if (number > 0) {
+        text(c, {card.left + 4, card.top + line * 3, card.right - 4, card.bottom - 2}, workTitle(chapter, number), 32,
+             pf::rgb(60, 30, 30));
+    }
+}
+
+// Shapes of the work pictures by number: some exactly the canvas, portraits and landscapes.
+static pf::Point workSize(int number, int canvasW, int canvasH) {
+    switch (number % 5) {
+    case 0: return {canvasW, canvasH};
+    case 1: return {canvasW * 9 / 10, canvasH * 9 / 10};
+    case 2: return {canvasH * 7 / 10, canvasH};
+    case 3: return {canvasH * 9 / 10, canvasH * 9 / 10};
+    default: return {canvasW, canvasW * 6 / 10};
+    }
+}
+
+static void writeWorkPictures(const std::string& folder, int chapter, int first, int last) {
+    for (int n = first; n <= last; ++n) {
+        for (int mode : {QV_DISPLAY_800X600, QV_DISPLAY_1024X768}) {
+            int cw = mode == QV_DISPLAY_800X600 ? 800 : 1024, ch = mode == QV_DISPLAY_800X600 ? 600 : 768;
+            pf::Point size = workSize(n, cw, ch);
+            Canvas c = newCanvas(size.x, size.y);
+            drawWork(c, chapter, n);
+            // One progressive picture among the baseline ones.
+            bool progressive = chapter == 1 && n == 2 && mode == QV_DISPLAY_800X600;
+            writeJpeg(contentFile(folder, PATH_ARTWORK, i16(chapter), n, mode), c.surface, progressive);
+            freeCanvas(c);
+        }
+        if (n == 0) continue;
+        pf::Point size = workSize(n, 160, 120);
+        Canvas t = newCanvas(std::min(size.x, 160), std::min(size.y, 160));
+        drawWork(t, chapter, n);
+        writeBmp(contentFile(folder, PATH_THUMBNAIL, i16(chapter), n, QV_DISPLAY_800X600), t.surface);
+        freeCanvas(t);
+    }
+}
+
+// Draws the work's picture stretched into r of the canvas, keeping its shape.
+static void drawWorkInto(Canvas& c, const pf::Rect& r, int chapter, int number) {
+    pf::Point size = workSize(number, r.right - r.left, r.bottom - r.top);
+    int w = std::min(size.x, r.right - r.left), h = std::min(size.y, r.bottom - r.top);
+    Canvas t = newCanvas(w, h);
+    drawWork(t, chapter, number);
+    int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - h) / 2;
+    pf::bitBlt(c.dc, x, y, w, h, t.dc, 0, 0);
+    freeCanvas(t);
+}
+
+// ---- Screens ----------------------------------------------------------------------------
+
+static const QVObjectDef& objectOf(u32 scene, int object) {
+    const QVSceneDef& s = gScenes[scene - 1];
+    if (object < 1 || u32(object) > s.objectCount) sampleFail("scene " + std::to_string(scene) + " has no object " + std::to_string(object));
+    return s.objects[object - 1];
+}
+
+static pf::Rect rectOf(const QVObjectDef& o) {
+    return {o.x, o.y, o.x + o.w, o.y + o.h};
+}
+
+// The normal faces of the screen's rollover and repeat buttons, which the program only draws
+// on hover and press, at their table rectangles; objects first..last are left out.
+static void drawButtonFaces(Canvas& c, u32 scene, int skipFirst, int skipLast) {
+    const QVSceneDef& s = gScenes[scene - 1];
+    for (u32 i = 1; i <= s.objectCount; ++i) {
+        const QVObjectDef& o = s.objects[i - 1];
+        if (o.group != GROUP_SCREEN || o.window != WINDOW_MAIN) continue;
+        if (o.type != QV_TYPE_ROLLOVER_BUTTON && o.type != QV_TYPE_REPEAT_BUTTON) continue;
+        if (int(i) >= skipFirst && int(i) <= skipLast) continue;
+        const pf::BitmapResource* face = pf::findBitmap(int(o.imageIds[0]));
+        if (!face) sampleFail("no bitmap " + std::to_string(o.imageIds[0]));
+        pf::DibInfo info;
+        if (!pf::parseDib(face->dib, face->size, &info)) sampleFail("bad bitmap " + std::to_string(o.imageIds[0]));
+        pf::drawDib(c.dc, rectOf(o), face->dib, face->size, {0, 0, info.width, info.height});
+    }
+}
+
+static void drawScreenGround(Canvas& c, int hue, const std::string& title) {
+    fillGradient(c, hue);
+    tintRect(c.surface, {0, 548, 800, 600}, pf::rgb(20, 24, 44), 200);
+    text(c, {200, 8, 600, 48}, title, 32, pf::rgb(40, 30, 60));
+}
+
+// A background of RES\MENU (or another folder's page) for one scene.
+struct Background {
+    i16 kind;
+    i16 n;
+    u32 scene;
+    const char* title;
+    int skipFirst, skipLast;  // objects whose faces this page does not carry
+};
+
+static const Background kBackgrounds[] = {
+    {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, "花藻　画集", 0, 0},
+    {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", 0, 0},
+    {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", 0, 0},
+    {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", 0, 0},
+    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", 0, 0},
+    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", 0, 0},
+    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", 0, 0},
+    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", 0, 0},
+    {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", 26, 30},
+    {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", 21, 25},
+    {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", 0, 0},
+    {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, "年譜　二", 0, 0},
+    {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, "年譜　三", 0, 0},
+    {PATH_MENU_PICTURE, 201, SCENE_POEMS, "詩歌　一", 0, 0},
+    {PATH_MENU_PICTURE, 202, SCENE_POEMS, "詩歌　二", 0, 0},
+    {PATH_MENU_PICTURE, 203, SCENE_POEMS, "詩歌　三", 0, 0},
+};
+
+enum { ART_BOOK_CELLS = 21, INDEX_CELLS = 28, POEM_CELLS = 12, POEM_COUNT = 35, DETAIL_COUNT = 20 };
+
+// Cell k (1-based) of a chapter-by-chapter page p: pages of cells per chapter, each chapter
+// on a new page; {0, 0} past a chapter's end or the last page.
+static WorkRef workOnPage(int page, int cell, int cellsPerPage) {
+    int first = 1;
+    for (int chapter = 1; chapter <= CHAPTER_COUNT; ++chapter) {
+        int count = gChapterCounts[chapter - 1].count;
+        int pages = (count + cellsPerPage - 1) / cellsPerPage;
+        if (page < first + pages) {
+            int number = (page - first) * cellsPerPage + cell;
+            return number <= count ? WorkRef{i16(chapter), i16(number)} : WorkRef{0, 0};
+        }
+        first += pages;
+    }
+    return {0, 0};
+}
+
+static int pagesOf(int cellsPerPage) {
+    int pages = 0;
+    for (const ChapterCount& c : gChapterCounts) pages += (c.count + cellsPerPage - 1) / cellsPerPage;
+    return pages;
+}
+
+// Thumbnails under the cells firstCell.. of a page picture.
+static void drawCellThumbnails(Canvas& c, u32 scene, int firstCell, int cells, int page) {
+    for (int k = 1; k <= cells; ++k) {
+        WorkRef ref = workOnPage(page, k, cells);
+        if (ref.chapter == 0) continue;
+        drawWorkInto(c, rectOf(objectOf(scene, firstCell + k - 1)), ref.chapter, ref.number);
+    }
+}
+
+static void drawPoemCard(Canvas& c, const pf::Rect& r, int poem) {
+    Canvas t = newCanvas(r.right - r.left, r.bottom - r.top);
+    fillGradient(t, 280 + poem * 11);
+    char mark[16];
+    snprintf(mark, sizeof mark, "詩%02d", poem);
+    text(t, {2, 2, r.right - r.left - 2, r.bottom - r.top - 2}, mark, 48, pf::rgb(40, 20, 50));
+    pf::bitBlt(c.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, t.dc, 0, 0);
+    freeCanvas(t);
+}
+
+static void drawDetailCard(Canvas& c, const pf::Rect& r, int detail) {
+    Canvas t = newCanvas(r.right - r.left, r.bottom - r.top);
+    fillGradient(t, detail * 17);
+    char mark[16];
+    snprintf(mark, sizeof mark, "細部%02d", detail);
+    text(t, {2, 2, r.right - r.left - 2, r.bottom - r.top - 2}, mark, 40, pf::rgb(30, 20, 20));
+    pf::bitBlt(c.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, t.dc, 0, 0);
+    freeCanvas(t);
+}
+
+static void writeBackgrounds(const std::string& folder) {
+    for (const Background& b : kBackgrounds) {
+        Canvas c = newCanvas(800, 600);
+        drawScreenGround(c, int(b.scene) * 23, b.title);
+        if (b.scene == SCENE_DETAIL_GALLERY) {
+            for (int d = 1; d <= DETAIL_COUNT; ++d) drawDetailCard(c, rectOf(objectOf(b.scene, d + 1)), d);
+        }
+        if (b.scene == SCENE_POEMS) {
+            int page = b.n - 200;
+            for (int k = 1; k <= POEM_CELLS; ++k) {
+                int poem = (page - 1) * POEM_CELLS + k;
+                if (poem <= POEM_COUNT) drawPoemCard(c, rectOf(objectOf(b.scene, 20 + k)), poem);
+            }
+        }
+        drawButtonFaces(c, b.scene, b.skipFirst, b.skipLast);
+        writeJpeg(contentFile(folder, b.kind, b.n, 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+    // The poems' placeholder, shown where a poem has no picture.
+    const QVObjectDef& view = objectOf(SCENE_POEMS, 20);
+    Canvas p = newCanvas(view.w, view.h);
+    fillGradient(p, 300);
+    text(p, {0, 0, view.w, view.h}, "詩歌", 64, pf::rgb(60, 40, 70));
+    writeJpeg(contentFile(folder, PATH_MENU_PICTURE, 100, 0, QV_DISPLAY_800X600), p.surface, false);
+    freeCanvas(p);
+}
+
+static void writePagePictures(const std::string& folder) {
+    for (int page = 1; page <= pagesOf(ART_BOOK_CELLS); ++page) {
+        Canvas c = newCanvas(800, 600);
+        drawScreenGround(c, 40, "画集");
+        drawCellThumbnails(c, SCENE_ART_BOOK, 21, ART_BOOK_CELLS, page);
+        drawButtonFaces(c, SCENE_ART_BOOK, 0, 0);
+        writeJpeg(contentFile(folder, PATH_ART_BOOK_PICTURE, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+    for (int page = 1; page <= pagesOf(INDEX_CELLS); ++page) {
+        Canvas c = newCanvas(800, 600);
+        drawScreenGround(c, 160, "ビジュアル索引");
+        drawCellThumbnails(c, SCENE_VISUAL_INDEX, 21, INDEX_CELLS, page);
+        drawButtonFaces(c, SCENE_VISUAL_INDEX, 0, 0);
+        writeJpeg(contentFile(folder, PATH_INDEX_PICTURE, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+    for (int page = 1; page <= 4; ++page) {
+        Canvas c = newCanvas(800, 600);
+        drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作");
+        drawButtonFaces(c, SCENE_PROFILE, 0, 0);
+        writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, 0, page, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+        const QVObjectDef& frame = objectOf(SCENE_PROFILE, 4);
+        for (int photo = 1; photo <= 3; ++photo) {
+            Canvas p = newCanvas(frame.w - 10, frame.h - 20);
+            fillGradient(p, page * 50 + photo * 20);
+            char mark[32];
+            snprintf(mark, sizeof mark, "写真%d-%d", page, photo);
+            text(p, {0, 0, frame.w - 10, frame.h - 20}, mark, 40, pf::rgb(30, 30, 30));
+            writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, i16(page), photo, QV_DISPLAY_800X600), p.surface, false);
+            freeCanvas(p);
+        }
+    }
+}
+
+// Help pictures: one per screen that has help, 002 for the viewer.
+static void writeHelpPictures(const std::string& folder) {
+    static const int kHelpScenes[] = {1, 2, 7, 9, 11, 13, 16, 18, 20};
+    for (int n : kHelpScenes) {
+        Canvas c = newCanvas(800, 600);
+        fillGradient(c, 60);
+        char title[32];
+        snprintf(title, sizeof title, "ヘルプ　%03d", n);
+        text(c, {100, 60, 700, 140}, title, 56, pf::rgb(30, 30, 80));
+        text(c, {100, 260, 700, 300}, "画面のどこかをクリックすると戻ります。", 28, pf::rgb(30, 30, 30));
+        writeJpeg(contentFile(folder, PATH_HELP_PICTURE, i16(n), 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+}
+
+static void writeNumberedPictures(const std::string& folder, i16 kind, int count, int w, int h, const char* label, int hue) {
+    for (int n = 1; n <= count; ++n) {
+        Canvas c = newCanvas(w, h);
+        fillGradient(c, hue + n * 13);
+        char mark[48];
+        snprintf(mark, sizeof mark, "%s %03d", label, n);
+        text(c, {4, 4, w - 4, h - 4}, mark, 64, pf::rgb(30, 30, 50));
+        writeJpeg(contentFile(folder, kind, i16(n), 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+}
+
+// Zoom pictures: larger than the largest canvas in both directions, so that they pan.
+static void writeZoomPictures(const std::string& folder) {
+    for (int d = 1; d <= DETAIL_COUNT; ++d) {
+        Canvas c = newCanvas(1100, 840);
+        fillGradient(c, d * 17);
+        for (int k = 0; k < 12; ++k) {
+            int x = (k * 173 + d * 31) % 1100, y = (k * 97 + d * 53) % 840;
+            fillEllipse(c.surface, {x - 60, y - 60, x + 60, y + 60}, hueColor(d * 17 + k * 30, 100));
+        }
+        char mark[16];
+        snprintf(mark, sizeof mark, "細部%02d", d);
+        text(c, {250, 320, 850, 520}, mark, 160, pf::rgb(30, 20, 20));
+        writeBmp(contentFile(folder, PATH_ZOOM_PICTURE, i16(d), 0, QV_DISPLAY_800X600), c.surface);
+        freeCanvas(c);
+    }
+}
+
+// Opening stills: the start hook's own path rule (RES\OPEN\LO or LLO\nnn.JPG).
+static void writeOpeningStills(const std::string& folder) {
+    for (int n = 1; n <= 5; ++n) {
+        for (int large = 0; large <= 1; ++large) {
+            int w = large ? 1024 : 800, h = large ? 768 : 600;
+            Canvas c = newCanvas(w, h);
+            fillGradient(c, n * 60);
+            char mark[32];
+            snprintf(mark, sizeof mark, "花藻　画集　%d", n);
+            text(c, {0, h / 3, w, h * 2 / 3}, mark, 96, pf::rgb(30, 20, 40));
+            char path[64];
+            snprintf(path, sizeof path, "RES\\OPEN\\%s\\%03d.JPG", large ? "LLO" : "LO", n);
+            writeJpeg(hostPath(folder, path), c.surface, false);
+            freeCanvas(c);
+        }
+    }
+}
+
+void writePictures(const std::string& folder) {
+    for (int chapter = 1; chapter <= CHAPTER_COUNT; ++chapter) {
+        writeWorkPictures(folder, chapter, 0, gChapterCounts[chapter - 1].count);
+    }
+    writeWorkPictures(folder, 11, 0, 10);
+    writeWorkPictures(folder, CHAPTER_EXTRA_ITEMS, 0, EXTRA_ITEM_COUNT);
+    writeBackgrounds(folder);
+    writePagePictures(folder);
+    writeHelpPictures(folder);
+    const QVObjectDef& slide = objectOf(SCENE_PROLOGUE, 8);
+    writeNumberedPictures(folder, PATH_PROLOGUE_PICTURE, 12, slide.w, slide.h, "PROLOGUE", 200);
+    const QVObjectDef& poem = objectOf(SCENE_POEMS, 10);
+    writeNumberedPictures(folder, PATH_POEM_PICTURE, POEM_COUNT, poem.w, poem.h, "SHIIKA", 280);
+    writeZoomPictures(folder);
+    writeOpeningStills(folder);
+}

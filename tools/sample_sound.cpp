@@ -1,0 +1,83 @@
+// The sample folder's sounds: seven music tracks of distinct gentle tunes, some tens of
+// seconds each, and the narrations, a few seconds of voice-like tones. 16-bit mono PCM.
+#include "tools/sample.h"
+
+#include "artbook/artbook.h"
+
+#include <cmath>
+
+static const int SAMPLE_RATE = 22050;
+
+std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int rate) {
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    uint32_t dataBytes = uint32_t(samples.size() * 2);
+    putLe32(out, 36 + dataBytes);
+    for (char c : std::string("WAVEfmt ")) out.push_back(uint8_t(c));
+    putLe32(out, 16);
+    putLe16(out, 1);  // PCM
+    putLe16(out, 1);  // mono
+    putLe32(out, uint32_t(rate));
+    putLe32(out, uint32_t(rate * 2));
+    putLe16(out, 2);
+    putLe16(out, 16);
+    for (char c : std::string("data")) out.push_back(uint8_t(c));
+    putLe32(out, dataBytes);
+    for (int16_t s : samples) putLe16(out, uint16_t(s));
+    return out;
+}
+
+// A note of frequency f with a soft attack and decay, added into out from start.
+static void addNote(std::vector<double>& out, size_t start, size_t length, double f, double gain) {
+    const double pi = 3.14159265358979;
+    for (size_t i = 0; i < length && start + i < out.size(); ++i) {
+        double t = double(i) / double(SAMPLE_RATE);
+        double envelope = std::min(1.0, t * 20.0) * std::exp(-3.0 * t / (double(length) / SAMPLE_RATE));
+        double tone = std::sin(2 * pi * f * t) + 0.3 * std::sin(4 * pi * f * t);
+        out[start + i] += gain * envelope * tone;
+    }
+}
+
+static std::vector<int16_t> toPcm(const std::vector<double>& mix) {
+    std::vector<int16_t> pcm(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i) pcm[i] = int16_t(std::max(-1.0, std::min(1.0, mix[i])) * 12000);
+    return pcm;
+}
+
+// Track k: a pentatonic tune on its own key and tempo, with a bass note on every bar.
+static std::vector<int16_t> musicTrack(int k) {
+    static const int kScale[] = {0, 2, 4, 7, 9, 12, 14, 16};
+    double root = 220.0 * std::pow(2.0, (k * 5 % 12) / 12.0);
+    double beat = 0.30 + 0.04 * k;
+    int beats = int((24.0 + 3 * k) / beat);
+    std::vector<double> mix(size_t(beats * beat * SAMPLE_RATE) + SAMPLE_RATE);
+    for (int b = 0; b < beats; ++b) {
+        int step = kScale[(b * (k + 2) + b / 4 * 3 + k) % 8];
+        size_t at = size_t(b * beat * SAMPLE_RATE);
+        addNote(mix, at, size_t(beat * 1.8 * SAMPLE_RATE), root * std::pow(2.0, step / 12.0), 0.35);
+        if (b % 4 == 0) addNote(mix, at, size_t(beat * 4 * SAMPLE_RATE), root / 2, 0.3);
+    }
+    return toPcm(mix);
+}
+
+// Narration n: syllable-like tone bursts with a falling pitch, two to four seconds.
+static std::vector<int16_t> narration(int n) {
+    double seconds = 2.0 + (n % 3);
+    std::vector<double> mix(size_t(seconds * SAMPLE_RATE));
+    int syllables = int(seconds * 5);
+    for (int s = 0; s < syllables; ++s) {
+        double f = 180.0 + 40.0 * ((s * 7 + n) % 5) - s * 2.0;
+        addNote(mix, size_t(s * 0.2 * SAMPLE_RATE), size_t(0.16 * SAMPLE_RATE), f, 0.5);
+    }
+    return toPcm(mix);
+}
+
+static void writeWav(const std::string& path, const std::vector<int16_t>& samples) {
+    if (!writeFile(path, wavFile(samples, SAMPLE_RATE))) sampleFail("cannot write " + path);
+}
+
+void writeSounds(const std::string& folder) {
+    for (int k = 1; k <= 7; ++k) writeWav(contentFile(folder, PATH_MUSIC, i16(k), 0, QV_DISPLAY_800X600), musicTrack(k));
+    // Narrations 101..116 (the chronology's periods and introduction) and 199 (the prologue).
+    for (int n = 101; n <= 116; ++n) writeWav(contentFile(folder, PATH_NARRATION, i16(n), 0, QV_DISPLAY_800X600), narration(n));
+    writeWav(contentFile(folder, PATH_NARRATION, 199, 0, QV_DISPLAY_800X600), narration(199));
+}
