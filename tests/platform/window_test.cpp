@@ -108,6 +108,20 @@ TEST_F(WindowTest, TopmostMainStaysAboveOtherWindowsButBelowItsOwnPopups) {
     EXPECT_EQ(pixel(50, 50), kPopupColour);    // the owned popup shows above main
 }
 
+TEST_F(WindowTest, ActivationRaisesAPopupAndShowsWhatWasCoveredOfIt) {
+    pf::Window* main = makeMain();
+    pf::Window* back = makePopup(main, pf::Rect{50, 50, 150, 150}, pf::WS_BORDER, "PAINTER");
+    makePopup(main, pf::Rect{100, 100, 200, 200});
+    EXPECT_EQ(pixel(120, 120), kPopupColour);  // the front popup covers the overlap
+    pf::setActiveWindow(back);
+    EXPECT_EQ(pf::windowsInZOrder().front(), back);
+    pump();
+    EXPECT_EQ(pixel(120, 120), kPaintColour);  // the back popup painted its uncovered part
+    EXPECT_EQ(pixel(149, 120), kFrameColour);  // and its frame over the other one
+    EXPECT_EQ(pixel(170, 170), kPopupColour);
+    EXPECT_EQ(pf::windowsInZOrder().back(), main);
+}
+
 TEST_F(WindowTest, MovingAPopupErasesAndRepaintsWhatItUncovers) {
     pf::Window* main = makeMain();
     pf::Window* popup = makePopup(main, pf::Rect{100, 50, 200, 120});
