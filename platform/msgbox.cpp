@@ -151,7 +151,8 @@ static Rect layOut(MessageBoxState* box) {
     Rect frame = frameAround(kBoxStyle, Rect{0, 0, clientW, clientH});
     int w = frame.right - frame.left, h = frame.bottom - frame.top;
     Rect desk = desktopRect();
-    int left = (desk.right - w) / 2, top = (desk.bottom - h) / 2;
+    // A box larger than the desktop keeps its caption bar and left edge on it.
+    int left = std::max(0, (desk.right - w) / 2), top = std::max(0, (desk.bottom - h) / 2);
     return Rect{left, top, left + w, top + h};
 }
 

@@ -152,6 +152,17 @@ TEST_F(MessageBoxTest, BoxIsDrawnCentredWithCaptionAndText) {
     EXPECT_EQ(pixel(kDesktopW / 2, kDesktopH / 2), kPaintColour);  // gone without a trace
 }
 
+TEST_F(MessageBoxTest, BoxWiderThanTheDesktopKeepsItsLeftEdgeOnIt) {
+    pf::postMessage(main, kProbe, 0, 0);
+    hl::schedule(10, keyEvent(pf::VK_RETURN, true));
+    std::string wide(100, 'W');  // 100 half-width characters: far wider than the desktop
+    pf::messageBox(main, wide.c_str(), "wide", pf::MB_OK);
+    ASSERT_TRUE(gBoxSeen.up);
+    EXPECT_EQ(gBoxSeen.rect.left, 0);
+    EXPECT_GT(gBoxSeen.rect.right, kDesktopW);
+    EXPECT_GE(gBoxSeen.rect.top, 0);
+}
+
 enum class Ending { Enter, Escape, ClickOk, CloseRequest };
 
 const Ending kEndings[] = {Ending::Enter, Ending::Escape, Ending::ClickOk, Ending::CloseRequest};
