@@ -314,3 +314,121 @@ TEST(ScreenRect, IsZeroedThenTheDesktopAndNullIsIgnored) {
 }
 
 }  // namespace
+
+// ---- On a display of 256 colours ---------------------------------------------------------
+
+namespace {
+
+class PaletteDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pf::Options options;
+        options.backend = pf::BackendKind::Headless;
+        options.colorDepth = 8;
+        ASSERT_TRUE(pf::init(options));
+        ASSERT_EQ(QVgetScreenDepth(), 8);
+        savedDither = gAutoDither;
+    }
+    void TearDown() override {
+        QVdeletePalette(gPalette);
+        gPalette = nullptr;
+        gAutoDither = savedDither;
+        pf::shutdown();
+    }
+    u8 savedDither = 1;
+};
+
+// A 2 x 1 8-bit DIB whose table holds two colours.
+QVDIB* twoColourDib() {
+    QVDIB* dib = QVcreateDIB(8, 2, 1);
+    u8* t = dib->block + 40;
+    t[0] = 10, t[1] = 20, t[2] = 30, t[3] = 4;  // entry 0: red 30, green 20, blue 10
+    t[4] = 200, t[5] = 100, t[6] = 50;          // entry 1: red 50, green 100, blue 200
+    return dib;
+}
+
+TEST_F(PaletteDisplay, DefaultPaletteIsACopyOfTheBuiltInOne) {
+    QVPalette* p = QVuseDefaultPalette();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p, gPalette);
+    EXPECT_NE(p, &gBuiltinPalette);
+    EXPECT_EQ(std::memcmp(p, &gBuiltinPalette, sizeof gBuiltinPalette), 0);
+}
+
+TEST_F(PaletteDisplay, AnEightBitDibBringsItsOwnPaletteWhenDitherIsOff) {
+    QVDIB* dib = twoColourDib();
+    QVPalette* p = QVcreateDIBPalette(dib);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 256u);
+    EXPECT_EQ(p->entries[0].red, 30);
+    EXPECT_EQ(p->entries[0].blue, 10);
+    EXPECT_EQ(p->entries[0].flags, 4);
+    EXPECT_EQ(p->entries[1].green, 100);
+    QVdeletePalette(p);
+
+    gAutoDither = 0;
+    QVuseDefaultPalette();
+    EXPECT_TRUE(QVusePaletteOf(dib));
+    ASSERT_NE(gPalette, nullptr);
+    EXPECT_EQ(gPalette->entries[1].blue, 200);
+    QVDIB* rgb = QVcreateDIB(24, 2, 2);
+    QVPalette* before = gPalette;
+    EXPECT_EQ(QVcreateDIBPalette(rgb), nullptr);
+    EXPECT_TRUE(QVusePaletteOf(rgb));  // a 24-bit DIB brings none
+    EXPECT_EQ(gPalette, before);
+    QVfreeDIB(rgb);
+    QVfreeDIB(dib);
+}
+
+TEST_F(PaletteDisplay, LoadedPicturesAreDitheredOnlyWhileAutoDitherIsOn) {
+    std::vector<uint8_t> bmp = writeBmp([] {
+        BmpFile f;
+        f.width = 3, f.height = 2, f.bitCount = 24;
+        f.pixels.assign(QVdibStride(3, 24) * 2, 255);
+        return f;
+    }());
+    std::string path = ::testing::TempDir() + "hanamo_palette_white.bmp";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bmp.data(), 1, bmp.size(), out);
+    std::fclose(out);
+    QVuseDefaultPalette();
+    for (u8 dither : {u8(1), u8(0)}) {
+        gAutoDither = dither;
+        QVDIB* dib = QVloadDIB(path.c_str(), 0);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(QVgetDIBHeader(dib).biBitCount, dither ? 8 : 24);
+        if (dither) {
+            EXPECT_EQ(QVgetDIBPixels(dib)[0], 255);  // white
+        }
+        QVfreeDIB(dib);
+    }
+    std::remove(path.c_str());
+}
+
+const uint8_t kPlainResource[] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const uint8_t kMinusResource[] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0};
+const pf::BitmapResource kSigned[] = {{31201, kPlainResource, sizeof kPlainResource},
+                                      {-31201, kMinusResource, sizeof kMinusResource}};
+const pf::ResourcePack kSignedPack = {kSigned, 2, nullptr, 0, nullptr, 0, nullptr, 0};
+
+TEST_F(PaletteDisplay, BitmapsComeFromTheMinusNamedResourceWhenDitherIsOff) {
+    pf::addResourcePack(&kSignedPack);
+    gAutoDither = 0;
+    QVDIB* dib = QVloadBitmap(31201);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->block, kMinusResource);
+    gAutoDither = 1;
+    QVuseDefaultPalette();
+    dib = QVloadBitmap(31201);  // the plain one, dithered into a block of its own
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib->owned, 1);
+    EXPECT_EQ(QVgetDIBHeader(dib).biBitCount, 8);
+    EXPECT_EQ(QVgetDIBPixels(dib)[0], 0);  // black
+    EXPECT_EQ(kPlainResource[14], 24);
+    QVfreeDIB(dib);
+}
+
+}  // namespace
