@@ -399,6 +399,20 @@ TEST_F(Effects, ClicksDuringWipesAndDissolvesAreDiscardedOnePerStepOrPass) {
     }
 }
 
+TEST_F(Effects, ClicksMadeWhileAWipeRunsAreLost) {
+    // Three clicks on the window at 30, 60 and 90 ms of a wipe of 8 steps of one tick each.
+    for (uint64_t at : {30u, 60u, 90u}) {
+        pf::InputEvent move{pf::InputEvent::MouseMove, 5, 5};
+        pf::headless::schedule(at, move);
+        pf::headless::schedule(at, pf::InputEvent{pf::InputEvent::ButtonDown, 5, 5, 0});
+        pf::headless::schedule(at + 1, pf::InputEvent{pf::InputEvent::ButtonUp, 5, 5, 0});
+    }
+    ASSERT_TRUE(run(1, 1, RECT{0, 0, 16, 8}, 1));
+    EXPECT_EQ(count(QV_EFFECT_TRACE_DISCARD), 6);
+    pf::Msg m;
+    EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true));
+}
+
 TEST_F(Effects, OnTheMainWindowTheDestinationMovesByTheOrigin) {
     becomeMainWindow(112, 84);
     ASSERT_TRUE(run(1, 2, RECT{0, 0, 800, 600}, 0));
