@@ -92,7 +92,7 @@ bool decodeWave(const uint8_t* data, size_t size, WaveData* out) {
 
 // ---- Devices -----------------------------------------------------------------------------
 
-constexpr int kOutputRate = 44100;
+constexpr int kOutputRate = WAVE_OUTPUT_RATE;
 constexpr int kOutputChannels = 2;
 constexpr int kFracBits = 32;  // positions are source frames in 32.32 fixed point
 
@@ -148,24 +148,25 @@ void setWaveGainSource(const uint16_t* volume) {
     gGainSource = volume;
 }
 
-// One output frame of a device, linearly interpolated; false once the device has ended.
-static bool sampleDevice(Device& d, int32_t* left, int32_t* right) {
+// Adds one output frame of a device, linearly interpolated between its source frames.
+static void sampleDevice(const Device& d, int32_t* left, int32_t* right) {
     size_t frames = d.wave.frames();
     size_t i = size_t(d.position >> kFracBits);
-    if (i >= frames) return false;
     size_t next = std::min(i + 1, frames - 1);
     int64_t frac = int64_t(d.position & ((uint64_t(1) << kFracBits) - 1));
-    int ch = d.wave.channels;
+    size_t ch = size_t(d.wave.channels);
     const int16_t* s = d.wave.samples.data();
-    auto at = [&](size_t frame, int c) {
-        int64_t a = s[frame * size_t(ch) + size_t(c)];
-        int64_t b = s[next * size_t(ch) + size_t(c)];
+    auto at = [&](size_t c) {
+        int64_t a = s[i * ch + c];
+        int64_t b = s[next * ch + c];
         return int32_t(a + (((b - a) * frac) >> kFracBits));
     };
-    *left += at(i, 0);
-    *right += at(i, ch - 1);
-    d.position += d.step;
-    return true;
+    *left += at(0);
+    *right += at(ch - 1);
+}
+
+static int16_t scaled(int32_t sum, uint32_t gain) {
+    return int16_t(std::clamp<int64_t>(int64_t(sum) * gain / 65535, -32768, 32767));
 }
 
 static void endDevice(Device& d) {
@@ -178,19 +179,28 @@ static void endDevice(Device& d) {
     d.notify = nullptr;
 }
 
-static void mix(int16_t* out, int frames, void*) {
+void mixWaves(int16_t* out, int frames) {
     uint32_t gain = waveGain();
     for (int f = 0; f < frames; f++) {
         int32_t left = 0, right = 0;
         for (auto& d : gDevices) {
             if (d->mode != WAVE_MODE_PLAYING) continue;
-            if (!sampleDevice(*d, &left, &right)) endDevice(*d);
+            // A device ends as its last frame is mixed, so a sound lasts exactly its length.
+            if (d->position < endPosition(*d)) {
+                sampleDevice(*d, &left, &right);
+                d->position += d->step;
+            }
+            if (d->position >= endPosition(*d)) endDevice(*d);
         }
-        out[f * kOutputChannels] = int16_t(std::clamp<int64_t>(int64_t(left) * gain / 65535, -32768, 32767));
-        out[f * kOutputChannels + 1] = int16_t(std::clamp<int64_t>(int64_t(right) * gain / 65535, -32768, 32767));
+        out[f * kOutputChannels] = scaled(left, gain);
+        out[f * kOutputChannels + 1] = scaled(right, gain);
     }
     // Headless waits mix on the program's own thread, where posting is safe.
     if (std::this_thread::get_id() == gOwnThread) deliverWaveNotifications();
+}
+
+static void mix(int16_t* out, int frames, void*) {
+    mixWaves(out, frames);
 }
 
 // The audio out is (re)started when the first device opens, since the window system may have

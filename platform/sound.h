@@ -63,6 +63,15 @@ void waveCloseAll();
 // Stop, pause, a new play and close take back a notification of the device that is still
 // waiting in the queue, so a completion is reported only for the run that is still current.
 
+// ---- Mixing ------------------------------------------------------------------------------
+
+enum : int { WAVE_OUTPUT_RATE = 44100 };
+
+// Mixes the next frames of every playing device, resampled to WAVE_OUTPUT_RATE and scaled by
+// the gain, into out (stereo, interleaved); devices that reach their end stop there. The
+// backend's audio out calls it.
+void mixWaves(int16_t* out, int frames);
+
 // ---- Output gain -------------------------------------------------------------------------
 
 // The mix scales every buffer by *volume / 65535, read as it mixes, so a change is heard at
