@@ -252,14 +252,12 @@ static const Glyph* glyphFor(const Font* f, uint32_t cp) {
 
 // ---- Drawing -----------------------------------------------------------------------------
 
+// Coverage 0..255 becomes a weight 0..256; red and blue are blended side by side in one word.
 static uint32_t blend(uint32_t dst, Rgb c, int alpha) {
-    if (alpha >= 255) return c;
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int d = int((dst >> shift) & 255), s = int((c >> shift) & 255);
-        out |= uint32_t(d + (s - d) * alpha / 255) << shift;
-    }
-    return out;
+    uint32_t a = uint32_t(alpha) + (uint32_t(alpha) >> 7);
+    uint32_t rb = ((c & 0xFF00FF) * a + (dst & 0xFF00FF) * (256 - a)) >> 8;
+    uint32_t g = ((c & 0x00FF00) * a + (dst & 0x00FF00) * (256 - a)) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
 // Surface-coordinate rectangles text may touch: the DC's own, limited to clip (DC
