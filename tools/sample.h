@@ -21,7 +21,7 @@ std::string contentFile(const std::string& folder, int16_t kind, int16_t n, int3
 // ---- Pictures ---------------------------------------------------------------------------
 
 // Writes the surface as a JPEG file (progressive when asked) of the given quality.
-void writeJpeg(const std::string& path, const pf::Surface* s, bool progressive, int quality = 85);
+void writeJpeg(const std::string& path, const pf::Surface* s, bool progressive, int quality = 90);
 void writeBmp(const std::string& path, const pf::Surface* s);
 // The work pictures, thumbnails, screens, zoom pictures and stills of the folder.
 void writePictures(const std::string& folder);

@@ -83,12 +83,12 @@ void writeDamagedFolder(const std::string& folder, const std::string& goodFolder
     }
     writeMok(file(folder, PATH_RECORD_FILE, RECORD_FILE_SEARCH_BASE + 1, 0), rows);
 
-    // A JPEG cut off in its data, and a BMP whose header claims more pixels than it holds.
+    // A JPEG cut off in its data, and a BMP whose header gives no bit depth a BMP can have.
     truncateFile(file(folder, PATH_ARTWORK, 1, 1), 600);
     truncateFile(file(folder, PATH_MENU_PICTURE, 1, 0), 2000);
     std::string bmp = file(folder, PATH_THUMBNAIL, 1, 1);
     std::vector<uint8_t> bytes = readFile(bmp);
-    bytes[22] = 0x10, bytes[23] = 0x27;  // height 10000
+    bytes[28] = 7, bytes[29] = 0;  // 7 bits per pixel
     if (!writeFile(bmp, bytes)) sampleFail("cannot write " + bmp);
     truncateFile(file(folder, PATH_ZOOM_PICTURE, 1, 0), 30);
     // A WAV file cut inside its format chunk.

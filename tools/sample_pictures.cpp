@@ -25,6 +25,11 @@ void writeJpeg(const std::string& path, const pf::Surface* s, bool progressive, 
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    // Full colour resolution: the button faces and labels in the pictures stay sharp.
+    for (int k = 0; k < cinfo.num_components; ++k) {
+        cinfo.comp_info[k].h_samp_factor = 1;
+        cinfo.comp_info[k].v_samp_factor = 1;
+    }
     if (progressive) jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     int w = pf::surfaceWidth(s);

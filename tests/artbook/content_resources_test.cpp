@@ -1,0 +1,247 @@
+// The program's own resources as the executable carries them: the 613 drawn bitmaps, the
+// state images of each control, the cursors with their hot spots, the icon and the dialog
+// templates.
+#include "artbook/artbook.h"
+#include "platform/platform.h"
+#include "tests/artbook/content_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> bitmapIds() {
+    std::vector<int> ids;
+    for (int id = 1; id <= 4999; ++id)
+        if (pf::findBitmap(id)) ids.push_back(id);
+    return ids;
+}
+
+pf::DibInfo infoOf(int id) {
+    const pf::BitmapResource* b = pf::findBitmap(id);
+    pf::DibInfo info;
+    EXPECT_TRUE(b && pf::parseDib(b->dib, b->size, &info)) << "bitmap " << id;
+    return info;
+}
+
+// Count of bytes in which two bitmaps of one size differ.
+size_t differingBytes(int a, int b) {
+    const pf::BitmapResource* x = pf::findBitmap(a);
+    const pf::BitmapResource* y = pf::findBitmap(b);
+    if (!x || !y || x->size != y->size) return SIZE_MAX;
+    size_t n = 0;
+    for (size_t i = 0; i < x->size; ++i) n += x->dib[i] != y->dib[i];
+    return n;
+}
+
+TEST(ProgramBitmaps, SixHundredThirteenTwentyFourBitImagesWithTheTitlesIds) {
+    std::vector<int> ids = bitmapIds();
+    ASSERT_EQ(ids.size(), 613u);
+    for (int id : ids) {
+        EXPECT_TRUE(id == 1004 || (id >= 2001 && id <= 4999)) << "bitmap " << id;
+        EXPECT_EQ(infoOf(id).bitCount, 24) << "bitmap " << id;
+    }
+    // The dialog ids are never bitmaps.
+    for (int id = 129; id <= 133; ++id) EXPECT_EQ(pf::findBitmap(id), nullptr) << id;
+}
+
+// Every second-state, hover or disabled image has a normal image with the same last three
+// digits, of the same size, and is visibly different from it.
+TEST(ProgramBitmaps, StateImagesShareTheControlsDigitsAndDiffer) {
+    int pairs = 0;
+    for (int id : bitmapIds()) {
+        if (id < 3000) continue;
+        int normal = 2000 + id % 1000;
+        // The zoom bar exists in two widths, one for each canvas; it is no state image.
+        if (normal == 2376) continue;
+        ASSERT_NE(pf::findBitmap(normal), nullptr) << id << " has no normal image " << normal;
+        pf::DibInfo a = infoOf(id), b = infoOf(normal);
+        EXPECT_EQ(a.width, b.width) << id;
+        EXPECT_EQ(a.height, b.height) << id;
+        // At least a tenth of the pixel bytes change, so the states show at a glance.
+        size_t pixelBytes = pf::findBitmap(id)->size - a.pixelOffset;
+        EXPECT_GT(differingBytes(id, normal), pixelBytes / 10) << id << " looks like " << normal;
+        ++pairs;
+    }
+    EXPECT_GT(pairs, 300);
+}
+
+TEST(ProgramBitmaps, TheDigitsOfTheCounterDifferFromOneAnother) {
+    for (int place : {2950, 2960, 2970})
+        for (int d = 0; d < 10; ++d)
+            for (int e = d + 1; e < 10; ++e)
+                EXPECT_GT(differingBytes(place + d, place + e), 0u) << place + d << " and " << place + e;
+}
+
+TEST(ProgramBitmaps, ZoomBarsFitTheirCanvases) {
+    EXPECT_EQ(infoOf(2376).width, 1024);
+    EXPECT_EQ(infoOf(3376).width, 800);
+    EXPECT_EQ(infoOf(2376).height, 60);
+    EXPECT_EQ(infoOf(3376).height, 60);
+}
+
+TEST(ProgramCursors, AllTwentyFiveWithHotSpotsOnTheirPictures) {
+    std::vector<int> ids = {128, 129, 130, 131, 132, 133, 136, 137};
+    for (int id = 201; id <= 217; ++id) ids.push_back(id);
+    for (int id : ids) {
+        const pf::CursorResource* c = pf::findCursor(id);
+        ASSERT_NE(c, nullptr) << "cursor " << id;
+        EXPECT_GT(c->width, 0);
+        EXPECT_LE(c->width, 64);
+        EXPECT_GE(c->hotX, 0) << id;
+        EXPECT_LT(c->hotX, c->width) << id;
+        EXPECT_GE(c->hotY, 0) << id;
+        EXPECT_LT(c->hotY, c->height) << id;
+        int opaque = 0;
+        for (int k = 0; k < c->width * c->height; ++k) opaque += (c->argb[k] >> 24) != 0;
+        EXPECT_GT(opaque, 20) << "cursor " << id << " is almost empty";
+    }
+    EXPECT_EQ(pf::findCursor(134), nullptr);
+    EXPECT_EQ(pf::findCursor(218), nullptr);
+    // Each pan direction has a picture of its own.
+    for (int a = 203; a <= 210; ++a)
+        for (int b = a + 1; b <= 210; ++b) {
+            const pf::CursorResource* x = pf::findCursor(a);
+            const pf::CursorResource* y = pf::findCursor(b);
+            EXPECT_NE(0, std::memcmp(x->argb, y->argb, sizeof(uint32_t) * size_t(x->width * x->height)))
+                << a << " and " << b;
+        }
+}
+
+TEST(ProgramIcon, IconOneTwentyEightIsABitmap) {
+    const pf::BitmapResource* icon = pf::findIcon(128);
+    ASSERT_NE(icon, nullptr);
+    pf::DibInfo info;
+    ASSERT_TRUE(pf::parseDib(icon->dib, icon->size, &info));
+    EXPECT_EQ(info.width, 32);
+    EXPECT_EQ(info.height, 32);
+}
+
+// ---- Dialog templates -----------------------------------------------------------------------
+
+struct DialogShape {
+    int id;
+    const char* caption;
+    int cx, cy;
+    int itemCount;
+};
+
+const DialogShape kDialogs[] = {
+    {129, "ＢＧＭ設定", 274, 246, 22},
+    {130, "解像度を変更してください。", 250, 62, 3},
+    {131, "スライド設定", 154, 138, 11},
+    {132, "音量設定", 145, 68, 4},
+    {133, "表示色を変更してください。", 261, 63, 3},
+};
+
+TEST(ProgramDialogs, CaptionsSizesAndFonts) {
+    for (const DialogShape& d : kDialogs) {
+        const pf::DialogTemplate* t = pf::findDialog(d.id);
+        ASSERT_NE(t, nullptr) << "dialog " << d.id;
+        EXPECT_EQ(std::string(t->caption), cp932(d.caption)) << d.id;
+        EXPECT_EQ(t->cx, d.cx) << d.id;
+        EXPECT_EQ(t->cy, d.cy) << d.id;
+        EXPECT_EQ(t->itemCount, d.itemCount) << d.id;
+        EXPECT_EQ(std::string(t->fontName), cp932("ＭＳ ゴシック")) << d.id;
+        EXPECT_EQ(t->fontSize, 10) << d.id;
+    }
+}
+
+struct ControlCase {
+    int dialog;
+    int id;
+    const char* className;
+    const char* text;  // null: not checked
+    int x, y, cx, cy;
+};
+
+const ControlCase kControls[] = {
+    {129, 1, "BUTTON", "OK", 70, 224, 48, 14},
+    {129, 2, "BUTTON", "Cancel", 156, 224, 48, 14},
+    {129, 3, "SCROLLBAR", nullptr, 96, 2, 105, 11},
+    {129, 4, "BUTTON", nullptr, 6, 66, 138, 8},
+    {129, 10, "BUTTON", nullptr, 6, 138, 190, 8},
+    {129, 11, "BUTTON", "全曲ループ", 92, 20, 53, 8},
+    {129, 12, "BUTTON", "１曲ループ", 150, 20, 51, 8},
+    {129, 13, "BUTTON", "有効", 90, 36, 35, 8},
+    {130, 1, "BUTTON", "OK", 100, 40, 50, 14},
+    {131, 1, "BUTTON", "OK", 26, 114, 40, 14},
+    {131, 3, "SCROLLBAR", nullptr, 33, 18, 89, 12},
+    {131, 4, "BUTTON", "ループする", 28, 53, 91, 9},
+    {131, 5, "BUTTON", "黒", 28, 82, 35, 10},
+    {131, 6, "BUTTON", "白", 28, 96, 35, 10},
+    {132, 1, "BUTTON", "OK", 24, 41, 42, 14},
+    {132, 2, "BUTTON", "Cancel", 78, 41, 40, 13},
+    {132, 3, "SCROLLBAR", nullptr, 21, 18, 105, 11},
+    {133, 1, "BUTTON", "OK", 105, 41, 50, 14},
+};
+
+const pf::DialogItemTemplate* controlOf(const pf::DialogTemplate* t, int id) {
+    for (int k = 0; k < t->itemCount; ++k)
+        if (t->items[k].id == id) return &t->items[k];
+    return nullptr;
+}
+
+TEST(ProgramDialogs, ControlsWithTheirIdsAndPlaces) {
+    for (const ControlCase& c : kControls) {
+        const pf::DialogTemplate* t = pf::findDialog(c.dialog);
+        ASSERT_NE(t, nullptr);
+        const pf::DialogItemTemplate* item = controlOf(t, c.id);
+        ASSERT_NE(item, nullptr) << "dialog " << c.dialog << " control " << c.id;
+        EXPECT_STREQ(item->className, c.className) << c.dialog << "/" << c.id;
+        if (c.text) EXPECT_EQ(std::string(item->text), cp932(c.text)) << c.dialog << "/" << c.id;
+        EXPECT_EQ(item->x, c.x) << c.dialog << "/" << c.id;
+        EXPECT_EQ(item->y, c.y) << c.dialog << "/" << c.id;
+        EXPECT_EQ(item->cx, c.cx) << c.dialog << "/" << c.id;
+        EXPECT_EQ(item->cy, c.cy) << c.dialog << "/" << c.id;
+    }
+}
+
+// The track radio buttons 4..10 are one group, 12 and 11 another, each started by WS_GROUP,
+// and every track title begins with the note sign and the track's full-width number.
+TEST(ProgramDialogs, MusicDialogGroupsAndTrackTitles) {
+    const uint32_t WS_GROUP = 0x00020000, BS_AUTORADIOBUTTON = 0x0009;
+    const pf::DialogTemplate* t = pf::findDialog(129);
+    ASSERT_NE(t, nullptr);
+    static const char* const kNumbers[] = {"１", "２", "３", "４", "５", "６", "７"};
+    for (int id = 4; id <= 12; ++id) {
+        const pf::DialogItemTemplate* item = controlOf(t, id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->style & 0xF, BS_AUTORADIOBUTTON) << id;
+        EXPECT_EQ((item->style & WS_GROUP) != 0, id == 4 || id == 12) << id;
+        if (id <= 10) {
+            std::string prefix = cp932("♪") + cp932(kNumbers[id - 4]) + cp932("．");
+            EXPECT_EQ(std::string(item->text).rfind(prefix, 0), 0u) << id;
+            EXPECT_GT(std::strlen(item->text), prefix.size()) << "track " << id - 3 << " has no title";
+        }
+    }
+    // Statics: the four headings and the five credit lines.
+    int statics = 0;
+    for (int k = 0; k < t->itemCount; ++k) statics += std::strcmp(t->items[k].className, "STATIC") == 0;
+    EXPECT_EQ(statics, 9);
+}
+
+TEST(ProgramDialogs, WarningTextsAsTheProgramShowsThem) {
+    struct Line {
+        int dialog;
+        const char* text;
+    };
+    const Line lines[] = {
+        {130, "このプログラムは現在の画面解像度では動作しません。"},
+        {130, "画面解像度を800×600以上に設定をしてからご利用下さい。"},
+        {133, "このプログラムは、現在の色数では動作しません。   "},
+        {133, "３万２０００色（１６Bit）以上に設定してからご利用下さい。"},
+    };
+    for (const Line& line : lines) {
+        const pf::DialogTemplate* t = pf::findDialog(line.dialog);
+        ASSERT_NE(t, nullptr);
+        bool found = false;
+        for (int k = 0; k < t->itemCount; ++k) found = found || t->items[k].text == cp932(line.text);
+        EXPECT_TRUE(found) << "dialog " << line.dialog << " lacks a line";
+    }
+}
+
+}  // namespace

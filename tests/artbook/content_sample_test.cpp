@@ -1,0 +1,580 @@
+// The generated sample folder read back with the program's own loaders: every record file
+// opens with its record count and holds the screens' fixtures, every picture decodes to the
+// size its screen expects, the backgrounds carry the faces of the buttons the program does
+// not draw, every sound parses; and the damaged folder is damaged as the fault tests expect.
+#include "artbook/artbook.h"
+#include "platform/sound.h"
+#include "platform/text.h"
+#include "records/mok.h"
+#include "tests/artbook/content_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// ---- Opening the folder through the program's paths -----------------------------------------
+
+// The host file of a content path.
+std::string host(const std::string& contentPath) {
+    std::string s = contentPath;
+    for (char& c : s) c = c == '\\' ? '/' : c;
+    return s;
+}
+
+class Sample : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pf::Options options;
+        ASSERT_TRUE(pf::init(options));
+        mokInit();
+        initChapterCounts();
+    }
+    static void TearDownTestSuite() { pf::shutdown(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(sampleFolder() + "MOK/001.MOK"))
+            << "no sample folder: build the sample_content target";
+        useFolder(sampleFolder());
+    }
+    void TearDown() override {
+        std::memset(gBaseDir, 0, sizeof gBaseDir);
+        gDisplayMode = savedMode_;
+    }
+
+    void useFolder(const std::string& folder) {
+        ASSERT_LT(folder.size(), sizeof gBaseDir);
+        std::memset(gBaseDir, 0, sizeof gBaseDir);
+        std::memcpy(gBaseDir, folder.data(), folder.size());
+    }
+
+    // The program's content path of a kind, as the loaders take it.
+    static std::string path(i16 kind, i16 n, i32 sub = 0, i32 mode = QV_DISPLAY_800X600) {
+        i32 saved = gDisplayMode;
+        gDisplayMode = mode;
+        u8 out[CONTENT_PATH_SIZE] = {};
+        EXPECT_TRUE(buildContentPath(kind, n, sub, out));
+        gDisplayMode = saved;
+        if (kind == PATH_RECORD_FILE) return reinterpret_cast<const char*>(out);
+        return std::string(reinterpret_cast<const char*>(out + 1), out[0]);
+    }
+    i32 savedMode_ = gDisplayMode;
+};
+
+// ---- Record files -------------------------------------------------------------------------
+
+// An open record file, closed again at the end of the scope.
+struct OpenRecords {
+    MokHandle handle = 0;
+    int32_t count = -1;
+    int32_t recordLength = 0;
+
+    explicit OpenRecords(const std::string& path) {
+        char paths[1][MOK_PATH_SIZE] = {};
+        std::strncpy(paths[0], path.c_str(), MOK_PATH_SIZE - 1);
+        int16_t load = 1;
+        if (mokOpen(paths, 1, &handle, &load) != MOK_OK) {
+            handle = 0;
+            return;
+        }
+        count = mokSelect(handle, nullptr, nullptr, nullptr, nullptr, 0, 0);
+        std::vector<uint8_t> bytes = readBytes(host(path));
+        if (bytes.size() >= sizeof(MokHeader)) std::memcpy(&recordLength, bytes.data() + 4, 4);
+    }
+    ~OpenRecords() {
+        if (handle) mokClose(&handle, 1);
+    }
+    // Record r, its last byte made zero as the screens do.
+    std::vector<char> record(int32_t r, size_t size) const {
+        std::vector<char> buffer(size, 0);
+        EXPECT_EQ(mokReadRecords(handle, r, r, buffer.data(), size), MOK_OK) << "record " << r;
+        buffer[size - 1] = 0;
+        return buffer;
+    }
+};
+
+struct RecordFileCase {
+    i16 file;
+    int32_t count;
+    int32_t recordLength;
+};
+
+const RecordFileCase kRecordFiles[] = {
+    {RECORD_FILE_WORKS, WORK_COUNT + EXTRA_ITEM_COUNT, 1120},
+    {RECORD_FILE_CHRONOLOGY, 16, 2048},
+    {RECORD_FILE_COLLECTION, 10, 1920},
+    {RECORD_FILE_DETAILS, 20, 960},
+    {RECORD_FILE_POEMS, 35, 1120},
+    {RECORD_FILE_SEARCH_BASE + 1, 210, 132},
+    {RECORD_FILE_SEARCH_BASE + 2, 24, 132},
+    {RECORD_FILE_SEARCH_BASE + 3, 25, 132},
+    {RECORD_FILE_SEARCH_BASE + 14, 1, 132},
+};
+
+TEST_F(Sample, RecordFilesOpenWithTheirCountsAndLayouts) {
+    for (const RecordFileCase& c : kRecordFiles) {
+        OpenRecords records(path(PATH_RECORD_FILE, c.file));
+        ASSERT_NE(records.handle, 0) << "record file " << c.file;
+        EXPECT_EQ(records.count, c.count) << "record file " << c.file;
+        EXPECT_EQ(records.recordLength, c.recordLength) << "record file " << c.file;
+    }
+    for (int category = 1; category <= 14; ++category) {
+        OpenRecords records(path(PATH_RECORD_FILE, i16(RECORD_FILE_SEARCH_BASE + category)));
+        EXPECT_GE(records.count, 1) << "category " << category;
+        EXPECT_LE(records.count, 210) << "category " << category << " overflows the list";
+    }
+}
+
+const size_t TITLE = 512, GENRE = 640, OWNER = 768, SIZE = 896, YEAR = 928, FORM = 992;
+
+TEST_F(Sample, WorkRecordsCarryTheViewersFixtures) {
+    OpenRecords works(path(PATH_RECORD_FILE, RECORD_FILE_WORKS));
+    ASSERT_NE(works.handle, 0);
+    int withMarkers = 0, consecutive = 0, emptyGenres = 0, fullTitles = 0;
+    for (int32_t id = 1; id <= works.count; ++id) {
+        std::vector<char> r = works.record(id, 1120);
+        std::string text(r.data()), title(r.data() + TITLE), genre(r.data() + GENRE);
+        EXPECT_FALSE(title.empty()) << "work " << id;
+        EXPECT_FALSE(std::string(r.data() + YEAR).empty()) << "work " << id;
+        withMarkers += text.find("rtn") != std::string::npos;
+        consecutive += text.find("rtnrtn") != std::string::npos;
+        emptyGenres += genre.empty();
+        if (title.size() == 127) {
+            ++fullTitles;
+            // A field at full length fills every field of its record.
+            EXPECT_EQ(std::strlen(r.data()), 511u);
+            EXPECT_EQ(std::strlen(r.data() + OWNER), 127u);
+            EXPECT_EQ(std::strlen(r.data() + SIZE), 31u);
+            EXPECT_EQ(std::strlen(r.data() + FORM), 127u);
+        }
+    }
+    EXPECT_GT(withMarkers, 200);
+    EXPECT_GE(consecutive, 1);
+    EXPECT_GE(emptyGenres, 1);
+    EXPECT_GE(fullTitles, 1);
+}
+
+// Whether a CP932 text has a double-byte character on bytes 65 and 66 (1-based).
+bool doubleByteAcross65(const std::string& text) {
+    int at = 0;
+    while (at < int(text.size()) && at < 64) at += pf::charBytes(text.data() + at, int(text.size()) - at);
+    return at == 64 && pf::charBytes(text.data() + at, int(text.size()) - at) == 2;
+}
+
+TEST_F(Sample, SearchCategoriesListWorksHeadingsAndLongTitles) {
+    OpenRecords all(path(PATH_RECORD_FILE, RECORD_FILE_SEARCH_BASE + 1));
+    ASSERT_EQ(all.count, 210);
+    std::set<std::pair<int, int>> works;
+    int headings = 0, longTitles = 0;
+    for (int32_t row = 1; row <= all.count; ++row) {
+        std::vector<char> r = all.record(row, 132);
+        int16_t chapter, number;
+        std::memcpy(&chapter, r.data(), 2);
+        std::memcpy(&number, r.data() + 2, 2);
+        std::string title(r.data() + 4);
+        EXPECT_FALSE(title.empty()) << "row " << row;
+        if (chapter == 0) {
+            ++headings;
+            continue;
+        }
+        EXPECT_NE(workIdOf({chapter, number}), 0) << "row " << row << " names no work";
+        EXPECT_TRUE(works.insert({chapter, number}).second) << "row " << row << " repeats a work";
+        if (title.size() >= 66 && doubleByteAcross65(title)) ++longTitles;
+    }
+    EXPECT_EQ(works.size(), size_t(WORK_COUNT));
+    EXPECT_GE(headings, 4);
+    EXPECT_GE(longTitles, 1);
+}
+
+TEST_F(Sample, PoemsAndPeriodsWithoutTextAndPeriodsOfEveryLength) {
+    OpenRecords poems(path(PATH_RECORD_FILE, RECORD_FILE_POEMS));
+    int noText = 0;
+    for (int32_t p = 1; p <= poems.count; ++p) noText += poems.record(p, 1120)[0] == '!';
+    EXPECT_EQ(noText, 1);
+
+    // The chronology pane shows 14 rows of at most 476 pixels at size 12.
+    OpenRecords periods(path(PATH_RECORD_FILE, RECORD_FILE_CHRONOLOGY));
+    ASSERT_EQ(periods.count, 16);
+    int empty = 0, fitting = 0, oneTooLong = 0, severalPages = 0;
+    for (int32_t p = 1; p <= 16; ++p) {
+        std::vector<char> r = periods.record(p, 2048);
+        if (r[0] == '!') {
+            ++empty;
+            continue;
+        }
+        convertLineMarkers(r.data());
+        int lines = 1;
+        int width = 0;
+        for (const char* c = r.data(); *c; c += pf::charBytes(c, int(std::strlen(c)))) {
+            if (*c == '\r') {
+                ++lines;
+                width = 0;
+            } else {
+                width += pf::charAdvance(pf::charBytes(c, int(std::strlen(c))), 12);
+                EXPECT_LE(width, 476) << "period " << p << " wraps";
+            }
+        }
+        fitting += lines <= 14;
+        oneTooLong += lines == 15;
+        severalPages += lines > 28;
+    }
+    EXPECT_EQ(empty, 1);
+    EXPECT_GE(fitting, 1);
+    EXPECT_EQ(oneTooLong, 1);
+    EXPECT_GE(severalPages, 1);
+}
+
+// ---- Pictures -----------------------------------------------------------------------------
+
+struct Picture {
+    QVDIB* dib = nullptr;
+    explicit Picture(QVDIB* d) : dib(d) {}
+    ~Picture() {
+        if (dib) QVfreeDIB(dib);
+    }
+    int width() const { return QVgetDIBHeader(dib).biWidth; }
+    int height() const { return std::abs(QVgetDIBHeader(dib).biHeight); }
+    // The pixel at (x, y) from the top, as 0xRRGGBB.
+    uint32_t at(int x, int y) const {
+        const u8* p = QVgetDIBPixels(dib) + QVdibStride(width(), 24) * size_t(height() - 1 - y) + size_t(x) * 3;
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+};
+
+struct Size {
+    int w, h;
+};
+
+Size sizeOf(const Picture& p) {
+    return p.dib ? Size{p.width(), p.height()} : Size{0, 0};
+}
+
+TEST_F(Sample, WorkPicturesDecodeInBothSetsWithinTheirCanvas) {
+    struct Canvas {
+        i32 mode;
+        int w, h;
+    };
+    for (Canvas canvas : {Canvas{QV_DISPLAY_800X600, 800, 600}, Canvas{QV_DISPLAY_1024X768, 1024, 768}}) {
+        int exact = 0, portrait = 0, landscape = 0;
+        for (i16 chapter : {i16(1), i16(2), i16(3), i16(4), i16(11), i16(CHAPTER_EXTRA_ITEMS)}) {
+            int last = chapter <= CHAPTER_COUNT ? gChapterCounts[chapter - 1].count : 10;
+            for (int n = 0; n <= last; ++n) {
+                Picture p(QVloadJPEG(path(PATH_ARTWORK, chapter, n, canvas.mode).c_str()));
+                ASSERT_NE(p.dib, nullptr) << path(PATH_ARTWORK, chapter, n, canvas.mode);
+                EXPECT_EQ(QVgetDIBHeader(p.dib).biBitCount, 24);
+                EXPECT_LE(p.width(), canvas.w);
+                EXPECT_LE(p.height(), canvas.h);
+                exact += p.width() == canvas.w && p.height() == canvas.h;
+                portrait += p.height() > p.width();
+                landscape += p.width() > p.height();
+            }
+        }
+        EXPECT_GE(exact, 10) << canvas.w;
+        EXPECT_GE(portrait, 10) << canvas.w;
+        EXPECT_GE(landscape, 10) << canvas.w;
+    }
+}
+
+// A progressive JPEG has a start-of-frame marker 0xFFC2.
+bool isProgressive(const std::vector<uint8_t>& bytes) {
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) return true;
+    return false;
+}
+
+TEST_F(Sample, OneWorkPictureIsProgressiveAndDecodesLikeTheOthers) {
+    int progressive = 0;
+    for (int n = 1; n <= gChapterCounts[0].count; ++n) {
+        std::string file = path(PATH_ARTWORK, 1, i16(n));
+        if (!isProgressive(readBytes(host(file)))) continue;
+        ++progressive;
+        Picture p(QVloadJPEG(file.c_str()));
+        ASSERT_NE(p.dib, nullptr) << file;
+        // Its twin on the large canvas is baseline and has the same shape.
+        std::string twin = path(PATH_ARTWORK, 1, i16(n), QV_DISPLAY_1024X768);
+        EXPECT_FALSE(isProgressive(readBytes(host(twin))));
+        Picture large(QVloadJPEG(twin.c_str()));
+        ASSERT_NE(large.dib, nullptr) << twin;
+        EXPECT_NEAR(double(p.width()) / p.height(), double(large.width()) / large.height(), 0.02);
+    }
+    EXPECT_EQ(progressive, 1);
+}
+
+TEST_F(Sample, ThumbnailsOfEveryWorkFitThePreviewBox) {
+    for (i16 chapter : {i16(1), i16(2), i16(3), i16(4), i16(CHAPTER_EXTRA_ITEMS)}) {
+        int last = chapter <= CHAPTER_COUNT ? gChapterCounts[chapter - 1].count : EXTRA_ITEM_COUNT;
+        for (int n = 1; n <= last; ++n) {
+            Picture t(QVloadDIB(path(PATH_THUMBNAIL, chapter, i16(n)).c_str(), 0));
+            ASSERT_NE(t.dib, nullptr) << path(PATH_THUMBNAIL, chapter, i16(n));
+            EXPECT_LE(t.width(), 200);
+            EXPECT_LE(t.height(), 200);
+            EXPECT_GE(t.width(), 40);
+        }
+    }
+}
+
+struct PictureSet {
+    i16 kind;
+    std::vector<int> numbers;
+    int w, h;  // 0: only decoded
+};
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> v;
+    for (int n = first; n <= last; ++n) v.push_back(n);
+    return v;
+}
+
+TEST_F(Sample, ScreenPicturesDecodeToTheirObjectsSizes) {
+    const QVObjectDef* slide = &gScenes[SCENE_PROLOGUE - 1].objects[8 - 1];
+    const QVObjectDef* poem = &gScenes[SCENE_POEMS - 1].objects[10 - 1];
+    const QVObjectDef* placeholder = &gScenes[SCENE_POEMS - 1].objects[20 - 1];
+    const PictureSet sets[] = {
+        {PATH_MENU_PICTURE, {1, 2, 9, 16, 51, 52, 61, 62, 71, 72, 101, 102, 103, 201, 202, 203}, 800, 600},
+        {PATH_MENU_PICTURE, {100}, placeholder->w, placeholder->h},
+        {PATH_HELP_PICTURE, {1, 2, 7, 9, 11, 13, 16, 18, 20}, 800, 600},
+        {PATH_INDEX_PICTURE, range(1, 9), 800, 600},
+        {PATH_ART_BOOK_PICTURE, range(1, 12), 800, 600},
+        {PATH_PROLOGUE_PICTURE, range(1, 12), slide->w, slide->h},
+        {PATH_POEM_PICTURE, range(1, 35), poem->w, poem->h},
+    };
+    for (const PictureSet& set : sets)
+        for (int n : set.numbers) {
+            Picture p(QVloadJPEG(path(set.kind, i16(n)).c_str()));
+            ASSERT_NE(p.dib, nullptr) << path(set.kind, i16(n));
+            EXPECT_EQ(p.width(), set.w) << path(set.kind, i16(n));
+            EXPECT_EQ(p.height(), set.h) << path(set.kind, i16(n));
+        }
+}
+
+TEST_F(Sample, ProfilePagesPhotosStillsAndZoomPictures) {
+    const QVObjectDef& frame = gScenes[SCENE_PROFILE - 1].objects[4 - 1];
+    for (int page = 1; page <= 4; ++page) {
+        Picture p(QVloadJPEG(path(PATH_PROFILE_PICTURE, 0, page).c_str()));
+        ASSERT_NE(p.dib, nullptr);
+        EXPECT_EQ(p.width(), 800);
+        for (int photo = 1; photo <= 3; ++photo) {
+            Picture q(QVloadJPEG(path(PATH_PROFILE_PICTURE, i16(page), photo).c_str()));
+            ASSERT_NE(q.dib, nullptr) << page << "/" << photo;
+            EXPECT_LE(q.width(), frame.w);
+            EXPECT_LE(q.height(), frame.h);
+        }
+    }
+    for (int n = 1; n <= 5; ++n) {
+        char lo[64], llo[64];
+        snprintf(lo, sizeof lo, "RES\\OPEN\\LO\\%03d.JPG", n);
+        snprintf(llo, sizeof llo, "RES\\OPEN\\LLO\\%03d.JPG", n);
+        Picture a(QVloadJPEG((gBaseDir + std::string(lo)).c_str()));
+        Picture b(QVloadJPEG((gBaseDir + std::string(llo)).c_str()));
+        EXPECT_EQ(sizeOf(a).w, 800) << lo;
+        EXPECT_EQ(sizeOf(b).w, 1024) << llo;
+        EXPECT_EQ(sizeOf(b).h, 768) << llo;
+    }
+    // Zoom pictures pan on either canvas: larger in both directions.
+    for (int d = 1; d <= 20; ++d) {
+        Picture z(QVloadDIB(path(PATH_ZOOM_PICTURE, i16(d)).c_str(), 0));
+        ASSERT_NE(z.dib, nullptr) << d;
+        EXPECT_GT(z.width(), 1024);
+        EXPECT_GT(z.height(), 768);
+    }
+}
+
+// ---- What the backgrounds carry -----------------------------------------------------------------
+
+// Mean absolute difference per channel between a region of a picture and a bitmap drawn there.
+double meanDifference(const Picture& page, const QVObjectDef& o, const Picture& face) {
+    double sum = 0;
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x) {
+            uint32_t a = page.at(o.x + x, o.y + y), b = face.at(x * face.width() / o.w, y * face.height() / o.h);
+            for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+        }
+    return sum / (3.0 * o.w * o.h);
+}
+
+struct FaceCase {
+    i16 kind;
+    i16 n;
+    u32 scene;
+    int skipFirst, skipLast;
+};
+
+TEST_F(Sample, BackgroundsCarryTheFacesOfRolloverAndRepeatButtons) {
+    const FaceCase cases[] = {
+        {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, 0, 0},
+        {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, 0, 0},
+        {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, 0, 0},
+        {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, 0, 0},
+        {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, 26, 30},
+        {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, 21, 25},
+        {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, 0, 0},
+        {PATH_MENU_PICTURE, 203, SCENE_POEMS, 0, 0},
+        {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, 0, 0},
+        {PATH_ART_BOOK_PICTURE, 12, SCENE_ART_BOOK, 0, 0},
+        {PATH_PROFILE_PICTURE, 0, SCENE_PROFILE, 0, 0},
+    };
+    for (const FaceCase& c : cases) {
+        std::string file = c.kind == PATH_PROFILE_PICTURE ? path(c.kind, 0, 2) : path(c.kind, c.n);
+        Picture page(QVloadJPEG(file.c_str()));
+        ASSERT_NE(page.dib, nullptr) << file;
+        const QVSceneDef& s = gScenes[c.scene - 1];
+        int faces = 0;
+        for (u32 i = 1; i <= s.objectCount; ++i) {
+            const QVObjectDef& o = s.objects[i - 1];
+            if (o.group != GROUP_SCREEN || (o.type != QV_TYPE_ROLLOVER_BUTTON && o.type != QV_TYPE_REPEAT_BUTTON)) continue;
+            Picture face(QVloadBitmap(i16(o.imageIds[0])));
+            Picture hover(QVloadBitmap(i16(o.imageIds[3] ? o.imageIds[3] : o.imageIds[1])));
+            ASSERT_NE(face.dib, nullptr);
+            double normal = meanDifference(page, o, face);
+            if (int(i) >= c.skipFirst && int(i) <= c.skipLast) {
+                EXPECT_GT(normal, 20.0) << file << " carries object " << i << " of the other page";
+            } else {
+                // Close to the normal face (the JPEG blurs it a little), far from the other state.
+                EXPECT_LT(normal, 16.0) << file << " object " << i;
+                EXPECT_LT(normal, meanDifference(page, o, hover)) << file << " object " << i;
+                ++faces;
+            }
+        }
+        EXPECT_GT(faces, 0) << file;
+    }
+}
+
+// The spread of the pixels of a region: a thumbnail is busy, an empty cell plain.
+double spread(const Picture& page, const QVObjectDef& o) {
+    double sum = 0, squares = 0;
+    int n = 0;
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.w; ++x) {
+            double v = page.at(o.x + x, o.y + y) & 255;
+            sum += v, squares += v * v, ++n;
+        }
+    double mean = sum / n;
+    return std::sqrt(squares / n - mean * mean);
+}
+
+// Chapter 1's second art-book page has 9 works; chapter 2's last visual-index page 25.
+TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
+    struct PageCase {
+        i16 kind;
+        i16 page;
+        u32 scene;
+        int firstCell, cells, works;
+    };
+    const PageCase cases[] = {
+        {PATH_ART_BOOK_PICTURE, 2, SCENE_ART_BOOK, 21, 21, gChapterCounts[0].count - 21},
+        {PATH_ART_BOOK_PICTURE, 1, SCENE_ART_BOOK, 21, 21, 21},
+        {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, 21, 28, gChapterCounts[1].count - 28},
+    };
+    for (const PageCase& c : cases) {
+        Picture page(QVloadJPEG(path(c.kind, c.page).c_str()));
+        ASSERT_NE(page.dib, nullptr);
+        for (int k = 1; k <= c.cells; ++k) {
+            const QVObjectDef& cell = gScenes[c.scene - 1].objects[c.firstCell + k - 2];
+            if (k <= c.works) EXPECT_GT(spread(page, cell), 12.0) << "page " << c.page << " cell " << k << " is empty";
+            else EXPECT_LT(spread(page, cell), 6.0) << "page " << c.page << " cell " << k << " is not empty";
+        }
+    }
+}
+
+// ---- Sounds -------------------------------------------------------------------------------------
+
+pf::WaveData waveOf(const std::string& file) {
+    std::vector<uint8_t> bytes = readBytes(file);
+    pf::WaveData wave;
+    EXPECT_TRUE(pf::decodeWave(bytes.data(), bytes.size(), &wave)) << file;
+    return wave;
+}
+
+TEST_F(Sample, MusicTracksAreDistinctTunesOfSomeTensOfSeconds) {
+    std::vector<pf::WaveData> tracks;
+    for (int k = 1; k <= 7; ++k) {
+        pf::WaveData w = waveOf(host(path(PATH_MUSIC, i16(k))));
+        double seconds = double(w.frames()) / std::max(1, w.rate);
+        EXPECT_GE(seconds, 20.0) << "track " << k;
+        EXPECT_LE(seconds, 90.0) << "track " << k;
+        tracks.push_back(w);
+    }
+    for (size_t a = 0; a < tracks.size(); ++a)
+        for (size_t b = a + 1; b < tracks.size(); ++b)
+            EXPECT_NE(tracks[a].samples, tracks[b].samples) << a + 1 << " and " << b + 1;
+}
+
+TEST_F(Sample, NarrationsLastAFewSeconds) {
+    std::vector<int> numbers = range(101, 116);
+    numbers.push_back(199);
+    for (int n : numbers) {
+        pf::WaveData w = waveOf(host(path(PATH_NARRATION, i16(n))));
+        double seconds = double(w.frames()) / std::max(1, w.rate);
+        EXPECT_GE(seconds, 1.0) << n;
+        EXPECT_LE(seconds, 10.0) << n;
+    }
+}
+
+// ---- The damaged folder ---------------------------------------------------------------------------
+
+class Damaged : public Sample {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(damagedFolder() + "MOK"))
+            << "no damaged folder: build the sample_content target";
+        useFolder(damagedFolder());
+    }
+};
+
+TEST_F(Damaged, RecordFilesBreakTheLayouts) {
+    struct Case {
+        i16 file;
+        int32_t maxLength;  // the screen's layout
+        int32_t needed;     // records the screen reads
+    };
+    const Case cases[] = {
+        {RECORD_FILE_WORKS, 1120, 212}, {RECORD_FILE_DETAILS, 960, 20}, {RECORD_FILE_COLLECTION, 1920, 10},
+        {RECORD_FILE_CHRONOLOGY, 2048, 16}, {RECORD_FILE_POEMS, 1120, 35}, {RECORD_FILE_SEARCH_BASE + 1, 132, 1},
+    };
+    int oversized = 0, short_ = 0, unterminated = 0;
+    for (const Case& c : cases) {
+        OpenRecords records(path(PATH_RECORD_FILE, c.file));
+        ASSERT_NE(records.handle, 0) << "record file " << c.file << " must still open";
+        oversized += records.recordLength > c.maxLength;
+        short_ += records.count < c.needed;
+        // A read into the layout's buffer finds no zero byte in its first text.
+        std::vector<char> buffer(size_t(c.maxLength), 0);
+        ASSERT_EQ(mokReadRecords(records.handle, 1, 1, buffer.data(), buffer.size()), MOK_OK);
+        size_t text = c.file > RECORD_FILE_SEARCH_BASE ? 4 : 0;
+        unterminated += std::memchr(buffer.data() + text, 0, buffer.size() - text) == nullptr;
+    }
+    EXPECT_GE(oversized, 4);
+    EXPECT_GE(short_, 2);
+    EXPECT_GE(unterminated, 3);
+}
+
+TEST_F(Damaged, PicturesAndSoundsAreCutOrCorruptAndSomeFilesMissing) {
+    // The JPEGs are shorter than their good twins, which decode.
+    for (const std::string& file : {path(PATH_ARTWORK, 1, 1), path(PATH_MENU_PICTURE, 1)}) {
+        std::string good = sampleFolder() + file.substr(damagedFolder().size());
+        EXPECT_LT(readBytes(host(file)).size(), readBytes(host(good)).size() / 2) << file;
+    }
+    // The BMP loader refuses the corrupt thumbnail and the cut zoom picture; their twins load.
+    for (const std::string& file : {path(PATH_THUMBNAIL, 1, 1), path(PATH_ZOOM_PICTURE, 1)}) {
+        std::vector<uint8_t> bytes = readBytes(host(file));
+        ASSERT_FALSE(bytes.empty()) << file;
+        EXPECT_EQ(QVreadBMP(bytes.data(), bytes.size()), nullptr) << file;
+        std::vector<uint8_t> good = readBytes(host(sampleFolder() + file.substr(damagedFolder().size())));
+        QVDIB* dib = QVreadBMP(good.data(), good.size());
+        EXPECT_NE(dib, nullptr) << file;
+        QVfreeDIB(dib);
+    }
+    std::vector<uint8_t> wav = readBytes(host(path(PATH_MUSIC, 1)));
+    pf::WaveData wave;
+    EXPECT_FALSE(pf::decodeWave(wav.data(), wav.size(), &wave));
+    for (const std::string& file : {path(PATH_RECORD_FILE, RECORD_FILE_SEARCH_BASE + 14), path(PATH_MENU_PICTURE, 16),
+                                    path(PATH_MUSIC, 3), path(PATH_ARTWORK, 1, 5)}) {
+        EXPECT_FALSE(std::filesystem::exists(host(file))) << file;
+    }
+}
+
+}  // namespace
