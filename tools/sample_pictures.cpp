@@ -320,23 +320,21 @@ static void writeBackgrounds(const std::string& folder) {
     freeCanvas(p);
 }
 
+// The chapter-by-chapter pages of a screen with thumbnail cells from object 21 on.
+static void writeThumbnailPages(const std::string& folder, i16 kind, u32 scene, int cells, int hue, const char* title) {
+    for (int page = 1; page <= pagesOf(cells); ++page) {
+        Canvas c = newCanvas(800, 600);
+        drawScreenGround(c, hue, title);
+        drawCellThumbnails(c, scene, 21, cells, page);
+        drawButtonFaces(c, scene, 0, 0);
+        writeJpeg(contentFile(folder, kind, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
+        freeCanvas(c);
+    }
+}
+
 static void writePagePictures(const std::string& folder) {
-    for (int page = 1; page <= pagesOf(ART_BOOK_CELLS); ++page) {
-        Canvas c = newCanvas(800, 600);
-        drawScreenGround(c, 40, "画集");
-        drawCellThumbnails(c, SCENE_ART_BOOK, 21, ART_BOOK_CELLS, page);
-        drawButtonFaces(c, SCENE_ART_BOOK, 0, 0);
-        writeJpeg(contentFile(folder, PATH_ART_BOOK_PICTURE, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
-        freeCanvas(c);
-    }
-    for (int page = 1; page <= pagesOf(INDEX_CELLS); ++page) {
-        Canvas c = newCanvas(800, 600);
-        drawScreenGround(c, 160, "ビジュアル索引");
-        drawCellThumbnails(c, SCENE_VISUAL_INDEX, 21, INDEX_CELLS, page);
-        drawButtonFaces(c, SCENE_VISUAL_INDEX, 0, 0);
-        writeJpeg(contentFile(folder, PATH_INDEX_PICTURE, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
-        freeCanvas(c);
-    }
+    writeThumbnailPages(folder, PATH_ART_BOOK_PICTURE, SCENE_ART_BOOK, ART_BOOK_CELLS, 40, "画集");
+    writeThumbnailPages(folder, PATH_INDEX_PICTURE, SCENE_VISUAL_INDEX, INDEX_CELLS, 160, "ビジュアル索引");
     for (int page = 1; page <= 4; ++page) {
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作");
