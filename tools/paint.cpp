@@ -76,7 +76,9 @@ void drawLabel(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size
     if (vertical) {
         std::vector<std::string> chars = splitCharacters(cp932);
         int y = cy - int(chars.size()) * size / 2;
-        for (const std::string& c : chars) {
+        for (std::string c : chars) {
+            // The long-vowel mark stands upright in a column.
+            if (c == "\x81\x5b") c = "\x81\x62";
             int w = pf::charAdvance(int(c.size()), size);
             pf::textOut(dc, cx - w / 2, y, c.data(), int(c.size()));
             y += size;
