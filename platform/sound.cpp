@@ -203,13 +203,24 @@ static void mix(int16_t* out, int frames, void*) {
     mixWaves(out, frames);
 }
 
-// The audio out is (re)started when the first device opens, since the window system may have
-// been started again since the last one.
+// The window system forgets its classes when it stops, so a class of our own tells whether
+// it has been started again since the audio out was.
+static bool windowSystemRestarted() {
+    WindowClass wc;
+    wc.name = "WaveOut";
+    wc.proc = defWindowProc;
+    return registerClass(wc);
+}
+
+// The audio out starts with the first device of each run of the window system; devices of
+// an earlier run are gone with it.
 static bool ensureAudio() {
-    if (!gDevices.empty() && gAudioBackend == backend()) return true;
     const Backend* b = backend();
     if (!b) return false;
+    if (!windowSystemRestarted() && gAudioBackend == b) return true;
+    gDevices.clear();
     gOwnThread = std::this_thread::get_id();
+    gAudioBackend = nullptr;
     if (!b->startAudio(kOutputRate, kOutputChannels, mix, nullptr)) return false;
     gAudioBackend = b;
     return true;

@@ -296,6 +296,26 @@ TEST_F(WaveDeviceTest, PlayingFromMemoryReturnsAtTheEnd) {
     EXPECT_TRUE(completions().empty());
 }
 
+TEST(WaveDeviceRestart, ANewRunOfTheWindowSystemStartsTheAudioAgain) {
+    Bytes image = constantWave(22050, 1000, 100);
+    ASSERT_TRUE(pf::init(pf::Options()));
+    uint32_t before = pf::waveOpenMemory(image.data(), image.size());
+    ASSERT_TRUE(pf::wavePlay(before, 0, nullptr));
+    pf::shutdown();
+    ASSERT_TRUE(pf::init(pf::Options()));
+    uint32_t after = pf::waveOpenMemory(image.data(), image.size());
+    ASSERT_NE(after, 0u);
+    pf::WaveStatus s;
+    EXPECT_FALSE(pf::waveStatus(before, &s));  // gone with the earlier run
+    ASSERT_TRUE(pf::wavePlay(after, 0, nullptr));
+    hl::advance(1000);
+    ASSERT_TRUE(pf::waveStatus(after, &s));
+    EXPECT_EQ(s.mode, pf::WAVE_MODE_STOPPED);
+    EXPECT_EQ(s.positionMs, 1000u);
+    pf::waveCloseAll();
+    pf::shutdown();
+}
+
 // ---- The mix -----------------------------------------------------------------------------
 
 // Each case mixes without waiting, so the clock's own mixing stays out of it.
