@@ -314,6 +314,7 @@ intptr_t dialogBox(int templateId, Window* owner, DialogProc proc, intptr_t init
         setFocus(focusFirst && first ? first : dlg);
         runDialogLoop(dlg, &state);
     }
+    headless::forgetDialog(dlg);
     // The owner comes back first, so that activation can pass to it.
     if (ownerWasEnabled) enableWindow(ownerTop, true);
     destroyWindow(dlg);

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace pf::headless {
@@ -125,7 +126,7 @@ bool controlEnabled(int id) {
 
 // ---- Scripts -----------------------------------------------------------------------------
 
-static void runStep(const DialogStep& step) {
+static void runStep(Window* dlg, const DialogStep& step) {
     switch (step.kind) {
     case DialogStep::SetValue:
         setControlValue(step.id, step.value);
@@ -148,14 +149,18 @@ static void runStep(const DialogStep& step) {
         mouseButton(0, true);
         mouseButton(0, false);
         break;
+    case DialogStep::Call:
+        if (step.call) step.call(dlg);
+        break;
     }
 }
 
+void forgetDialog(Window* dlg) {
+    gDriven.erase(std::remove_if(gDriven.begin(), gDriven.end(), [dlg](const DrivenDialog& d) { return d.dlg == dlg; }),
+                  gDriven.end());
+}
+
 static DrivenDialog* drivenFor(Window* dlg) {
-    for (auto it = gDriven.begin(); it != gDriven.end();) {
-        if (!isWindow(it->dlg)) it = gDriven.erase(it);
-        else ++it;
-    }
     for (DrivenDialog& d : gDriven) {
         if (d.dlg == dlg) return &d;
     }
@@ -176,7 +181,7 @@ bool driveDialog(Window* dlg) {
     if (d->next < d->steps.size()) {
         DialogStep step = d->steps[d->next++];
         d->idleSince = clockMs();
-        runStep(step);
+        runStep(dlg, step);
         return true;
     }
     if (scriptDone() && clockMs() - d->idleSince >= kAbandonAfterMs) {

@@ -12,12 +12,13 @@ namespace pf::headless {
 // ---- Scripts -----------------------------------------------------------------------------
 
 struct DialogStep {
-    enum Kind { SetValue, SetText, Press, Close, Key, Click };
+    enum Kind { SetValue, SetText, Press, Close, Key, Click, Call };
     Kind kind = Press;
     int id = 0;         // control id (SetValue, SetText, Press)
     int value = 0;      // SetValue: the value; Key: the virtual key
     std::string text;   // SetText: CP932
     int x = 0, y = 0;   // Click: desktop coordinates
+    void (*call)(Window* dlg) = nullptr;  // Call: a look at the dialog between steps
 };
 
 // Steps for the next dialog that opens; scripts queue up, one per dialog. Each step runs
@@ -51,6 +52,8 @@ bool controlEnabled(int id);
 // nothing left to run while the backend's own script is done is closed after a minute of
 // virtual time, so that a test never hangs on it.
 bool driveDialog(Window* dlg);
+// The dialog ended: its script is done with.
+void forgetDialog(Window* dlg);
 // Dialogs closed that way since start.
 int abandonedDialogs();
 
