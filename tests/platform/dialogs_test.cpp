@@ -341,7 +341,8 @@ void clickBar(pf::Window* dlg, int x) {
     clickAt(controlPoint(dlg, 3, x, 9));
 }
 
-// Input is routed when it arrives: the capture the press sets must be there before the rest.
+// Input is routed when it arrives, so the capture the press sets must be there before the
+// moves; and waiting moves merge, so each one is a step of its own.
 void grabThumb(pf::Window* dlg) {
     pf::Point thumb = controlPoint(dlg, 3, 61, 9);
     hl::mouseMove(thumb.x, thumb.y);
@@ -351,6 +352,10 @@ void grabThumb(pf::Window* dlg) {
 void dragThumbRight(pf::Window* dlg) {
     pf::Point thumb = controlPoint(dlg, 3, 61, 9);
     hl::mouseMove(thumb.x + 30, thumb.y);
+}
+
+void releaseThumbFarRight(pf::Window* dlg) {
+    pf::Point thumb = controlPoint(dlg, 3, 61, 9);
     hl::mouseMove(thumb.x + 200, thumb.y);
     hl::mouseButton(0, false);
 }
@@ -360,7 +365,7 @@ TEST_F(DialogTest, ScrollBarReportsLinePageAndThumbRequestsButDoesNotMoveItself)
     gOnInit = setUpBar;
     ASSERT_EQ(run({call([](pf::Window* d) { clickBar(d, 127); }), call([](pf::Window* d) { clickBar(d, 5); }),
                    call([](pf::Window* d) { clickBar(d, 100); }), call([](pf::Window* d) { clickBar(d, 30); }),
-                   call(grabThumb), call(dragThumbRight), call(notePosition), press(2)}),
+                   call(grabThumb), call(dragThumbRight), call(releaseThumbFarRight), call(notePosition), press(2)}),
               pf::IDCANCEL);
     std::vector<std::pair<int, int>> requests;
     for (const Seen& s : seenOf(pf::WM_HSCROLL)) requests.emplace_back(low(s.wParam), high(s.wParam));
