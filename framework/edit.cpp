@@ -66,10 +66,15 @@ static void notifyEditBox(const QVObject* obj) {
     QVpostEvent(&event, 0);
 }
 
-// The edit boxes of a scene all go together, with the last one.
+// The edit boxes of a scene all go together, with the last one. Only an object that holds
+// an entry counts, and only once: its entry stays until then, but no longer names it.
 static void destroyEditBox(const QVObject* obj) {
     i32 index = indexOf(obj);
-    if (index == 0 || entryOf(i16(index)) == 0) return;
+    QVEditBox* held = nullptr;
+    for (QVEditBox& box : gEditBoxes.entries)
+        if (index != 0 && box.object == u32(index)) held = &box;
+    if (!held) return;
+    held->object = 0;
     gEditBoxes.count--;
     if (gEditBoxes.count > 0) return;
     HWND mainWnd = QVgetWindowHandle(1);
