@@ -1,5 +1,6 @@
 // Messages: the posted and input queues, retrieval order, send and dispatch, default
 // handling, translation of keys into characters, quit, and the modal loop.
+#include "platform/sound.h"
 #include "platform/winsys.h"
 
 #include <algorithm>
@@ -132,6 +133,8 @@ static bool takeQuit(Msg* out, uint32_t minMsg, uint32_t maxMsg, bool remove) {
 bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
     if (!out) return false;
     if (wnd && !liveWindow(wnd)) return false;
+    // Sounds end on the audio thread; their notifications are posted from here.
+    deliverWaveNotifications();
     if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
     if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
     // The backend is asked only when the queues hold nothing for this call: older input

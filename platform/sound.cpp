@@ -359,6 +359,7 @@ void deliverWaveNotifications() {
         Window* wnd;
         uint32_t id;
     };
+    if (gDevices.empty()) return;
     std::vector<Due> due;
     {
         AudioLock lock;

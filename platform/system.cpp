@@ -1,7 +1,10 @@
 // Start-up and shut-down of the window system on a backend, the clock, the one wait call,
 // beeps, and what the program asks of its system: command line, version, directory.
 #include "platform/backend.h"
+#include "platform/sound.h"
 #include "platform/winsys.h"
+
+#include <algorithm>
 
 #include <filesystem>
 
@@ -91,11 +94,16 @@ void pollInput() {
 void waitUntil(uint64_t untilMs, bool wakeOnMessage) {
     if (!gBackend) return;
     present();
+    // Sound notifications come from the audio thread without waking the host's wait, so a
+    // long wait looks for them every slice.
+    constexpr uint64_t kSliceMs = 20;
     std::vector<InputEvent> events;
-    // Input that makes no message (a move over no window) does not end the wait.
-    while (!(wakeOnMessage && messageWaiting()) && gBackend->clockMs() < untilMs) {
+    for (;;) {
+        deliverWaveNotifications();
+        // Input that makes no message (a move over no window) does not end the wait.
+        if ((wakeOnMessage && messageWaiting()) || gBackend->clockMs() >= untilMs) break;
         events.clear();
-        gBackend->waitEvents(untilMs, wakeOnMessage, &events);
+        gBackend->waitEvents(std::min(untilMs, gBackend->clockMs() + kSliceMs), wakeOnMessage, &events);
         routeInput(events);
     }
 }
