@@ -5,15 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// Start-up and quit.
-PENDING_HANDLER(launchTopMenu)
-PENDING_HANDLER(requestQuit)
-
-// Top menu and the common steps.
-PENDING_HANDLER(enterTopMenu)
-PENDING_HANDLER(drawTopMenu)
-PENDING_HANDLER(showTopMenuHelp)
-
 // Music, narration and volume.
 PENDING_HANDLER(raiseVolume)
 PENDING_HANDLER(lowerVolume)

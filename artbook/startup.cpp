@@ -1,0 +1,370 @@
+// The art book's side of start and end: pre-initialisation, the hooks, the display checks,
+// the four windows, the opening stills, the exit hook and the main window's backgrounds.
+#include "artbook/app_state.h"
+
+#include "framework/qvlib.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+AppState gAppState;
+i16 gSystemWaveLevel = 0;
+i16 gStartFailed = 0;
+MokHandle gRecordFile = 0;
+MokHandle gSecondRecordFile = 0;
+HCURSOR gMagnifierCursor = nullptr;
+HCURSOR gReturnCursor = nullptr;
+HCURSOR gPanCursors[PAN_CURSOR_COUNT];
+
+// The music screens own these (idle hook, per-screen music); until they are linked in, the
+// art book starts without them.
+extern u8 startPendingTrack(QVEvent* event) __attribute__((weak));
+extern void registerObjectTypes() __attribute__((weak));
+
+static u8 startPendingTrackHook(void* arg) {
+    if (!startPendingTrack) return 1;
+    return startPendingTrack(static_cast<QVEvent*>(arg));
+}
+
+static u8 preInitApplicationProc() {
+    return preInitApplication();
+}
+QVAppInitProc gPreInitProc = preInitApplicationProc;
+
+// ---- Pre-initialisation --------------------------------------------------------------------
+
+static bool hasWord(const char* commandLine, const char* word) {
+    std::string line = commandLine ? commandLine : "";
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t end = line.find(' ', start);
+        if (end == std::string::npos) end = line.size();
+        if (line.compare(start, end - start, word) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+i32 chooseDisplayMode(i32 width, i32 height, const char* commandLine) {
+    i32 mode = QV_DISPLAY_640X480;
+    if (width > 832 && height > 624) mode = QV_DISPLAY_1024X768;
+    else if (width > 640 && height > 480) mode = QV_DISPLAY_800X600;
+    if (mode != QV_DISPLAY_640X480 && hasWord(commandLine, "-800")) mode = QV_DISPLAY_800X600;
+    return mode;
+}
+
+u8 preInitApplication() {
+    mokInit();
+    QVsetHook(QV_HOOK_INIT, startApplication);
+    QVsetHook(QV_HOOK_EXIT, shutDownApplication);
+    QVsetHook(QV_HOOK_BEFORE_EVENT, showBusyCursor);
+    QVsetHook(QV_HOOK_AFTER_EVENT, showReadyCursor);
+    QVsetHook(QV_HOOK_OVER_OBJECT, showHandCursor);
+    QVsetHook(QV_HOOK_OVER_NOTHING, showNormalCursor);
+    QVsetHook(QV_HOOK_IDLE, startPendingTrackHook);
+    RECT desktop;
+    QVgetScreenRect(&desktop);
+    gDisplayMode = chooseDisplayMode(desktop.right - desktop.left, desktop.bottom - desktop.top,
+                                     gCommandLine);
+    QVcopyText(gClassName, sizeof gClassName, "HANAMO");
+    QVcopyText(gWindowTitle, sizeof gWindowTitle, "花藻 画集");
+    readSavedBookmarks();
+    return 1;
+}
+
+// ---- Cursors -------------------------------------------------------------------------------
+
+struct CursorSlot {
+    u16 id;
+    HCURSOR* slot;
+};
+
+// Load order; the exit frees the same slots (pan cursors first, then these).
+static const CursorSlot kCursorSlots[] = {
+    {128, &gCursors[2]}, {129, &gCursors[3]}, {130, &gCursors[0]}, {131, &gCursors[4]},
+    {132, &gCursors[5]}, {133, &gCursors[1]}, {136, &gMagnifierCursor}, {137, &gReturnCursor},
+};
+static const CursorSlot kCursorFreeOrder[] = {
+    {128, &gCursors[2]}, {129, &gCursors[3]}, {130, &gCursors[0]}, {133, &gCursors[1]},
+    {131, &gCursors[4]}, {132, &gCursors[5]}, {136, &gMagnifierCursor}, {137, &gReturnCursor},
+};
+
+static void loadCursors() {
+    for (const CursorSlot& c : kCursorSlots) *c.slot = QVloadCursor(c.id);
+    for (int k = 0; k < PAN_CURSOR_COUNT; k++) gPanCursors[k] = QVloadCursor(u16(201 + k));
+}
+
+static void freeCursors() {
+    for (HCURSOR& c : gPanCursors) {
+        if (c) QVfreeCursor(c);
+        c = nullptr;
+    }
+    for (const CursorSlot& c : kCursorFreeOrder) {
+        if (*c.slot) QVfreeCursor(*c.slot);
+        *c.slot = nullptr;
+    }
+}
+
+static u8 setCursorOfSlot(int slot) {
+    if (gCursors[slot]) pf::setCursor(gCursors[slot]);
+    return 1;
+}
+
+u8 showBusyCursor(void*) { return setCursorOfSlot(2); }
+u8 showReadyCursor(void*) { return setCursorOfSlot(3); }
+u8 showHandCursor(void*) { return setCursorOfSlot(0); }
+u8 showNormalCursor(void*) { return setCursorOfSlot(1); }
+
+// ---- Warning dialogs -----------------------------------------------------------------------
+
+// The window system's dialog service has not landed yet: the warning's template caption and
+// lines go out in a message box of the same texts, which also needs no owner.
+static void runWarning(const char* caption, const char* line1, const char* line2) {
+    std::string text = std::string(line1) + "\n" + line2;
+    pf::messageBox(nullptr, text.c_str(), caption, pf::MB_OK);
+}
+
+u8 showResolutionWarning() {
+    runWarning("解像度を変更してください。", "このプログラムは現在の画面解像度では動作しません。",
+               "画面解像度を800×600以上に設定をしてからご利用下さい。");
+    return 1;
+}
+
+u8 showColorDepthWarning() {
+    runWarning("表示色を変更してください。", "このプログラムは、現在の色数では動作しません。   ",
+               "３万２０００色（１６Bit）以上に設定してからご利用下さい。");
+    return 1;
+}
+
+// ---- Windows -------------------------------------------------------------------------------
+
+RECT canvasRect() {
+    if (gDisplayMode == QV_DISPLAY_1024X768) return {0, 0, 1024, 768};
+    return {0, 0, 800, 600};
+}
+
+static POINT toolPalettePosition(i32 w, bool large) {
+    if (w <= 832) return {gOriginX + 774, gOriginY + 22};
+    if (w < 1024 || !large) return {gOriginX + 774, gOriginY};
+    if (w == 1024) return {gOriginX + 998, gOriginY + 22};
+    return {gOriginX + 998, gOriginY};
+}
+
+static POINT captionStripPosition(i32 w, bool large) {
+    i32 x = gOriginX + (large ? 112 : 0);
+    i32 y = gOriginY + (large ? 693 : 525) + (w >= 1024 ? 77 : 0);
+    return {x, y};
+}
+
+static POINT dataCardPosition(i32 w, bool large) {
+    if (!large && w < 1024) return {gOriginX, gOriginY + 20};
+    return {gOriginX, gOriginY};
+}
+
+static void createWindowAt(i16 n, POINT at, i32 w, i32 h, u8 fullScreen) {
+    QVWindowDef def = {QV_WINDOW_BORDERED, 0, 0, fullScreen, {at.x, at.y, at.x + w, at.y + h}};
+    QVcreateWindow(n, &def);
+}
+
+static void createAppWindows() {
+    RECT desktop;
+    QVgetScreenRect(&desktop);
+    i32 w = desktop.right - desktop.left;
+    bool large = gDisplayMode == QV_DISPLAY_1024X768;
+    RECT canvas = canvasRect();
+    createWindowAt(WINDOW_MAIN, {0, 0}, canvas.right, canvas.bottom, 1);
+    createWindowAt(WINDOW_TOOL_PALETTE, toolPalettePosition(w, large), 26, 299, 0);
+    createWindowAt(WINDOW_CAPTION_STRIP, captionStripPosition(w, large), 800, 75, 0);
+    createWindowAt(WINDOW_DATA_CARD, dataCardPosition(w, large), 240, 135, 0);
+}
+
+// ---- State ---------------------------------------------------------------------------------
+
+static void copySavedBookmarks() {
+    std::memcpy(gBookmarks, gSavedBookmarks, sizeof gBookmarks);
+    gBookmarkCount = gSavedBookmarkCount;
+}
+
+static void resetAppState() {
+    std::memset(&gAppState, 0, sizeof gAppState);
+    gAppState.slideSeconds = SLIDE_SECONDS_DEFAULT;
+    gAppState.backgroundBlack = 1;
+    gAppState.currentTrack = DEFAULT_TRACK;
+    gAppState.loopAllTracks = 1;
+    gAppState.sceneMusic = 1;
+    gAppState.volumeLevel = QVgetVolume();
+    gSystemWaveLevel = gAppState.volumeLevel;
+    QVinitSoundChannel(1);
+}
+
+// ---- Opening stills ------------------------------------------------------------------------
+
+struct OpeningStill {
+    bool startsMusic;
+    i16 effect;  // 0: drawn into the back buffer only
+    u16 variant;
+    u16 speed;
+    QVTick hold;
+};
+
+static const OpeningStill kOpeningStills[OPENING_STILL_COUNT] = {
+    {false, QV_EFFECT_BLOCK_DISSOLVE, 2, 0, 120},
+    {true, QV_EFFECT_INTERLACE_WIPE, 1, 1, 60},
+    {false, QV_EFFECT_BLOCK_DISSOLVE, 2, 0, 300},
+    {false, QV_EFFECT_BLOCK_DISSOLVE, 2, 0, 300},
+    {false, 0, 0, 0, 180},
+};
+
+static bool takeMouseMessage() {
+    pf::Msg msg;
+    return pf::peekMessage(&msg, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MOUSELAST, true);
+}
+
+static void takeMouseMessages(int count) {
+    for (int k = 0; k < count && takeMouseMessage(); k++) {
+    }
+}
+
+static void stillPath(int n, char* out, size_t size) {
+    const char* folder = gDisplayMode == QV_DISPLAY_1024X768 ? "LLO" : "LO";
+    std::snprintf(out, size, "%s%s\\%s\\%s\\%03d.JPG", gBaseDir, "RES", "OPEN", folder, n);
+}
+
+static void showStill(int n, const u8* musicPath) {
+    char path[300];
+    stillPath(n, path, sizeof path);
+    QVDIB* dib = QVloadJPEG(path);
+    if (!dib) return;
+    RECT canvas = canvasRect();
+    RECT placed;
+    QVfitRect(0, &canvas, QVgetDIBRect(dib), &placed);
+    QVdrawDIB(dib, gWindows[0].backDC, &placed);
+    QVfreeDIB(dib);
+    const OpeningStill& still = kOpeningStills[n - 1];
+    if (still.startsMusic) QVplaySoundChannel(1, musicPath);
+    HWND mainWnd = QVgetWindowHandle(WINDOW_MAIN);
+    if (still.effect != 0) {
+        QVrunTransition(still.effect, still.variant, gWindows[0].backDC, mainWnd, &placed, &placed,
+                        still.speed);
+    } else {
+        // The last still comes to the screen at once, so that every still is seen.
+        QVblitToWindow(gWindows[0].backDC, mainWnd, 0, &placed);
+        pf::present();
+    }
+}
+
+// A click on still 1 is dropped; on still 2 or 3 it jumps to still 4; on still 4 it ends.
+static void playOpeningStills(const u8* musicPath) {
+    takeMouseMessages(3);
+    QVTick deadline = 0;
+    int shown = 0;
+    while (shown < OPENING_STILL_COUNT) {
+        if (takeMouseMessage()) {
+            if (shown == 4) return;
+            if (shown == 2 || shown == 3) {
+                takeMouseMessages(3);
+                deadline = QVgetTick();
+                shown = 3;
+            }
+        }
+        if (QVgetTick() <= deadline) {
+            pf::waitUntil(pf::clockMs() + 1, true);
+            continue;
+        }
+        showStill(shown + 1, musicPath);
+        deadline = QVgetTick() + kOpeningStills[shown].hold;
+        shown++;
+    }
+    while (!takeMouseMessage() && QVgetTick() <= deadline) pf::waitUntil(pf::clockMs() + 1, true);
+}
+
+// ---- Initialisation hook -------------------------------------------------------------------
+
+static u8 refuseDisplay(u8 (*warning)()) {
+    warning();
+    gStartFailed = 1;
+    gQuitRequested = 1;
+    return 0;
+}
+
+u8 startApplication(void*) {
+    gAutoDither = 0;
+    if (registerObjectTypes) registerObjectTypes();
+    loadCursors();
+    gStartFailed = 0;
+    if (QVgetScreenDepth() <= 8) return refuseDisplay(showColorDepthWarning);
+    if (gDisplayMode == QV_DISPLAY_640X480) return refuseDisplay(showResolutionWarning);
+    QVhideCursor();
+    copySavedBookmarks();
+    createAppWindows();
+    resetAppState();
+    u8 musicPath[CONTENT_PATH_SIZE];
+    buildContentPath(PATH_MUSIC, gAppState.currentTrack, 0, musicPath);
+    playOpeningStills(musicPath);
+    pf::setCursor(pf::arrowCursor());
+    QVshowCursor();
+    if (gCursors[2]) pf::setCursor(gCursors[2]);
+    gAppState.cursorShown = 1;
+    if (gDisplayMode == QV_DISPLAY_1024X768) relayoutScenesForLargeCanvas();
+    initChapterCounts();
+    return 1;
+}
+
+// ---- Exit hook -----------------------------------------------------------------------------
+
+u8 shutDownApplication(void*) {
+    closeRecordFiles();
+    if (!gStartFailed) {
+        for (i16 n = 4; n >= 1; n--) QVdestroyWindow(n);
+        QVcloseSoundChannel(1);
+        QVsetVolume(gSystemWaveLevel);
+    }
+    freeCursors();
+    return 1;
+}
+
+// ---- Backgrounds ---------------------------------------------------------------------------
+
+void setWindowBackground(i16 window, i16 scheme) {
+    if (window < 1 || window > QV_WINDOW_COUNT) return;
+    u32 level = scheme == 1 ? 255 : 0;
+    QVColor colour = {level, level, level};
+    QVWindow& entry = gWindows[window - 1];
+    entry.background = colour;
+    RECT desktop;
+    QVgetScreenRect(&desktop);
+    QVfillWindowRect(entry.hwnd, &desktop, &colour, 1);
+    RECT canvas = canvasRect();
+    QVblitToWindow(entry.backDC, entry.hwnd, 0, &canvas);
+}
+
+static void fillCanvas(u32 level) {
+    RECT canvas = canvasRect();
+    QVColor colour = {level, level, level};
+    QVfillRect(gWindows[0].backDC, &canvas, &colour);
+}
+
+void fillCanvasBlack() {
+    fillCanvas(0);
+}
+
+u8 paintSceneBackground(QVEvent* event) {
+    for (i16 n = 2; n <= 4; n++) QVshowWindow(n, 0);
+    u32 to = event->to;
+    bool viewer = to == SCENE_VIEWER || to == SCENE_OVERVIEW;
+    bool plain = to == 1 || (to >= 5 && to <= 18) || to == 20;
+    if (plain || (viewer && gAppState.backgroundBlack)) {
+        fillCanvas(0);
+        setWindowBackground(WINDOW_MAIN, 2);
+    } else if (viewer) {
+        fillCanvas(255);
+        setWindowBackground(WINDOW_MAIN, 1);
+    }
+    if (to == SCENE_VIEWER) {
+        QVshowWindow(WINDOW_TOOL_PALETTE, (gAppState.panels & PANEL_TOOL_PALETTE) ? 1 : 0);
+        QVshowWindow(WINDOW_CAPTION_STRIP, (gAppState.panels & PANEL_CAPTION) ? 1 : 0);
+        QVshowWindow(WINDOW_DATA_CARD, (gAppState.panels & PANEL_DATA_CARD) ? 1 : 0);
+    }
+    return 1;
+}

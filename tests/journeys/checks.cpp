@@ -1,0 +1,349 @@
+// The journey runner's checks: scene, objects, windows, sound, cursor, message boxes, the
+// INI file, the transition log, opened files, the trace, the tick and pixels.
+#include "journey.h"
+
+#include "artbook/app_state.h"
+#include "platform/headless/headless.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+static bool fail(std::string* message, const std::string& text) {
+    *message = text;
+    return false;
+}
+
+static bool number(const JourneyLine& line, size_t k, long* out, std::string* message) {
+    if (k >= line.words.size() || !parseNumber(line.words[k], out))
+        return fail(message, "a number is expected at word " + std::to_string(k + 1));
+    return true;
+}
+
+static bool compare(const std::string& what, long actual, long expected, std::string* message) {
+    if (actual == expected) return true;
+    return fail(message, what + " is " + std::to_string(actual) + ", expected " + std::to_string(expected));
+}
+
+// Compares name/value pairs from word first on with the getter's answers.
+template <typename Getter>
+static bool comparePairs(const JourneyLine& line, size_t first, const std::string& prefix,
+                         Getter get, std::string* message) {
+    for (size_t k = first; k < line.words.size(); k += 2) {
+        const std::string& name = line.words[k];
+        long expected = 0;
+        if (!number(line, k + 1, &expected, message)) return false;
+        long actual = 0;
+        if (!get(name, &actual)) return fail(message, "unknown property " + name);
+        if (!compare(prefix + " " + name, actual, expected, message)) return false;
+    }
+    return true;
+}
+
+static std::string contentPathText(const std::string& path) {
+    return std::string(gBaseDir) + path;
+}
+
+static std::string countedText(const u8* counted) {
+    return std::string(reinterpret_cast<const char*>(counted + 1), QVcountedLength(counted));
+}
+
+// ---- Scene and objects ---------------------------------------------------------------------
+
+static bool checkScene(const JourneyLine& line, std::string* message) {
+    long expected = 0;
+    if (!number(line, 2, &expected, message)) return false;
+    return compare("scene", long(gCurrentScene), expected, message);
+}
+
+// expect object I [visible V] [enabled E] [lit L] [user U] [image SLOT ID]
+//              [picture PATH] [text "TEXT"]
+static bool checkObject(const JourneyLine& line, std::string* message) {
+    long index = 0;
+    if (!number(line, 2, &index, message)) return false;
+    QVObject* obj = QVgetObject(i32(index));
+    std::string name = "object " + std::to_string(index);
+    if (!obj) return fail(message, name + " does not exist");
+    for (size_t k = 3; k < line.words.size(); k += 2) {
+        const std::string& key = line.words[k];
+        if (k + 1 >= line.words.size()) return fail(message, key + " needs a value");
+        const std::string& value = line.words[k + 1];
+        long n = 0;
+        if (key == "picture" || key == "text") {
+            std::string expected = key == "picture" ? contentPathText(value) : toCp932(value);
+            std::string actual = countedText(obj->string);
+            if (actual != expected) return fail(message, name + " " + key + " is \"" + actual + "\"");
+            continue;
+        }
+        if (key == "image") {
+            long id = 0;
+            if (!parseNumber(value, &n) || n < 0 || n > 3 || !number(line, k + 2, &id, message))
+                return fail(message, "image takes a slot 0..3 and an id");
+            if (!compare(name + " image " + value, obj->imageIds[n], id, message)) return false;
+            k++;
+            continue;
+        }
+        static const char* const kStates[] = {"visible", "enabled", "lit", "user"};
+        int slot = -1;
+        for (int s = 0; s < 4; s++) {
+            if (key == kStates[s]) slot = s;
+        }
+        if (slot < 0 || !parseNumber(value, &n)) return fail(message, "unknown object check " + key);
+        if (!compare(name + " " + key, obj->states[slot], n, message)) return false;
+    }
+    return true;
+}
+
+// ---- Windows -------------------------------------------------------------------------------
+
+// expect window N [shown V] [x X] [y Y] [red R] [green G] [blue B] [exists E]
+static bool checkWindow(const JourneyLine& line, std::string* message) {
+    long n = 0;
+    if (!number(line, 2, &n, message)) return false;
+    if (n < 1 || n > QV_WINDOW_COUNT) return fail(message, "window 1..8");
+    HWND wnd = QVgetWindowHandle(i32(n));
+    const QVWindow& entry = gWindows[n - 1];
+    auto get = [&](const std::string& key, long* out) {
+        RECT r = wnd ? pf::windowRect(wnd) : RECT{};
+        if (key == "exists") *out = wnd ? 1 : 0;
+        else if (key == "shown") *out = wnd && pf::isWindowVisible(wnd) ? 1 : 0;
+        else if (key == "x") *out = r.left;
+        else if (key == "y") *out = r.top;
+        else if (key == "width") *out = r.right - r.left;
+        else if (key == "height") *out = r.bottom - r.top;
+        else if (key == "red") *out = long(entry.background.r & 255);
+        else if (key == "green") *out = long(entry.background.g & 255);
+        else if (key == "blue") *out = long(entry.background.b & 255);
+        else return false;
+        return true;
+    };
+    return comparePairs(line, 3, "window " + std::to_string(n), get, message);
+}
+
+// ---- Sound, cursor, state ------------------------------------------------------------------
+
+static std::string lastOpenedWave() {
+    const std::vector<std::string>& opened = pf::openedFiles();
+    for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
+        if (it->size() >= 4 && it->compare(it->size() - 4, 4, ".WAV") == 0) return *it;
+    }
+    return "";
+}
+
+// expect channel N [state S] [position SECONDS] [file PATH]
+static bool checkChannel(const JourneyLine& line, std::string* message) {
+    long n = 0;
+    if (!number(line, 2, &n, message)) return false;
+    if (n < 1 || n > QV_MEDIA_CHANNEL_COUNT) return fail(message, "channel 1..4");
+    for (size_t k = 3; k + 1 < line.words.size(); k += 2) {
+        const std::string& key = line.words[k];
+        const std::string& value = line.words[k + 1];
+        long expected = 0;
+        if (key == "file") {
+            std::string actual = lastOpenedWave();
+            if (actual != contentPathText(value)) return fail(message, "the last sound opened is " + actual);
+            continue;
+        }
+        if (!parseNumber(value, &expected)) return fail(message, key + " needs a number");
+        if (key == "state") {
+            if (!compare("channel state", gMediaChannels.channels[n - 1].state, expected, message)) return false;
+        } else if (key == "position") {
+            u32 position = 0, length = 0;
+            QVgetSoundChannelTimes(i16(n), &position, &length);
+            if (!compare("channel position", long(position), expected, message)) return false;
+        } else {
+            return fail(message, "unknown channel check " + key);
+        }
+    }
+    return true;
+}
+
+static bool checkState(const JourneyLine& line, std::string* message) {
+    auto get = [](const std::string& key, long* out) {
+        if (key == "volume") *out = QVgetVolume();
+        else if (key == "track") *out = gAppState.currentTrack;
+        else if (key == "pending") *out = gAppState.pendingTrack;
+        else if (key == "cursorShown") *out = gAppState.cursorShown;
+        else if (key == "displayMode") *out = gDisplayMode;
+        else if (key == "originX") *out = gOriginX;
+        else if (key == "originY") *out = gOriginY;
+        else if (key == "bookmarks") *out = gBookmarkCount;
+        else if (key == "savedBookmarks") *out = gSavedBookmarkCount;
+        else if (key == "started") *out = gJourneyStarted ? 1 : 0;
+        else if (key == "ended") *out = QVloopEnded() ? 1 : 0;
+        else if (key == "quit") *out = gQuitRequested;
+        else if (key == "startFailed") *out = gStartFailed;
+        else if (key == "recordFile") *out = gRecordFile;
+        else if (key == "timer1") *out = gTimers[0].interval;
+        else return false;
+        return true;
+    };
+    return comparePairs(line, 2, "state", get, message);
+}
+
+// expect bookmark SLOT ID: slot 1.. of the working list.
+static bool checkBookmark(const JourneyLine& line, std::string* message) {
+    long slot = 0, id = 0;
+    if (!number(line, 2, &slot, message) || !number(line, 3, &id, message)) return false;
+    if (slot < 1 || slot > BOOKMARK_SLOTS) return fail(message, "bookmark slot 1..202");
+    return compare("bookmark " + std::to_string(slot), gBookmarks[slot - 1], id, message);
+}
+
+static bool checkCursor(const JourneyLine& line, std::string* message) {
+    auto get = [](const std::string& key, long* out) {
+        if (key == "id") *out = pf::headless::cursorId();
+        else if (key == "visible") *out = pf::headless::cursorVisible() ? 1 : 0;
+        else return false;
+        return true;
+    };
+    return comparePairs(line, 2, "cursor", get, message);
+}
+
+static bool inRange(const std::string& what, long value, const JourneyLine& line, size_t k,
+                    std::string* message);
+
+// expect tick LOW HIGH
+static bool checkTick(const JourneyLine& line, std::string* message) {
+    return inRange("tick", long(QVgetTick()), line, 2, message);
+}
+
+// ---- Logs ----------------------------------------------------------------------------------
+
+// expect messagebox COUNT, or expect messagebox K "CAPTION" ["TEXT"]
+static bool checkMessageBox(const JourneyLine& line, std::string* message) {
+    long k = 0;
+    if (!number(line, 2, &k, message)) return false;
+    if (line.words.size() == 3) return compare("message boxes", long(gMessageBoxLog.size()), k, message);
+    if (k < 1 || size_t(k) > gMessageBoxLog.size()) return fail(message, "no message box " + std::to_string(k));
+    const MessageBoxRecord& box = gMessageBoxLog[k - 1];
+    if (line.words.size() > 3 && box.caption != toCp932(line.words[3]))
+        return fail(message, "message box caption is \"" + box.caption + "\"");
+    if (line.words.size() > 4 && box.text != toCp932(line.words[4]))
+        return fail(message, "message box text is \"" + box.text + "\"");
+    return true;
+}
+
+// expect transitions COUNT, or expect transition K effect E variant V speed S [start A B]
+static bool checkTransition(const JourneyLine& line, std::string* message) {
+    long k = 0;
+    if (!number(line, 2, &k, message)) return false;
+    if (line.words[1] == "transitions") return compare("transitions", long(gTransitionLog.size()), k, message);
+    if (k < 1 || size_t(k) > gTransitionLog.size()) return fail(message, "no transition " + std::to_string(k));
+    const TransitionRecord& t = gTransitionLog[k - 1];
+    auto get = [&](const std::string& key, long* out) {
+        if (key == "effect") *out = t.effect;
+        else if (key == "variant") *out = t.variant;
+        else if (key == "speed") *out = t.speed;
+        else if (key == "start") *out = long(t.start);
+        else if (key == "end") *out = long(t.end);
+        else return false;
+        return true;
+    };
+    return comparePairs(line, 3, "transition " + std::to_string(k), get, message);
+}
+
+static bool inRange(const std::string& what, long value, const JourneyLine& line, size_t k,
+                    std::string* message) {
+    long low = 0, high = 0;
+    if (!number(line, k, &low, message) || !number(line, k + 1, &high, message)) return false;
+    if (value >= low && value <= high) return true;
+    return fail(message, what + " is " + std::to_string(value) + ", expected " +
+                             std::to_string(low) + ".." + std::to_string(high));
+}
+
+// expect gap K LOW HIGH: ticks from the end of transition K to the start of the next one.
+static bool checkGap(const JourneyLine& line, std::string* message) {
+    long k = 0;
+    if (!number(line, 2, &k, message)) return false;
+    if (k < 1 || size_t(k) >= gTransitionLog.size()) return fail(message, "no transitions " + std::to_string(k) + " and after");
+    long gap = long(gTransitionLog[k].start) - long(gTransitionLog[k - 1].end);
+    return inRange("gap after transition " + std::to_string(k), gap, line, 3, message);
+}
+
+// expect since K LOW HIGH: ticks from the end of transition K to now.
+static bool checkSince(const JourneyLine& line, std::string* message) {
+    long k = 0;
+    if (!number(line, 2, &k, message)) return false;
+    if (k < 1 || size_t(k) > gTransitionLog.size()) return fail(message, "no transition " + std::to_string(k));
+    long since = long(QVgetTick()) - long(gTransitionLog[k - 1].end);
+    return inRange("ticks since transition " + std::to_string(k), since, line, 3, message);
+}
+
+// expect opened PATH [COUNT]: how often the content path was opened (at least once without COUNT).
+static bool checkOpened(const JourneyLine& line, std::string* message) {
+    if (line.words.size() < 3) return fail(message, "opened needs a path");
+    std::string path = contentPathText(line.words[2]);
+    long count = 0;
+    for (const std::string& opened : pf::openedFiles()) count += opened == path ? 1 : 0;
+    if (line.words.size() > 3) {
+        long expected = 0;
+        if (!number(line, 3, &expected, message)) return false;
+        return compare("opened " + line.words[2], count, expected, message);
+    }
+    if (count == 0) return fail(message, line.words[2] + " was never opened");
+    return true;
+}
+
+// expect dispatched CODE [COUNT]: events of that code the bindings took (at least one).
+static bool checkDispatched(const JourneyLine& line, std::string* message) {
+    long code = 0;
+    if (!number(line, 2, &code, message)) return false;
+    long count = 0;
+    for (const QVTraceRecord& r : QVgetTrace()) count += r.kind == QV_TRACE_EVENT && long(r.code) == code ? 1 : 0;
+    if (line.words.size() > 3) {
+        long expected = 0;
+        if (!number(line, 3, &expected, message)) return false;
+        return compare("dispatched " + line.words[2], count, expected, message);
+    }
+    if (count == 0) return fail(message, "no event " + line.words[2] + " was dispatched");
+    return true;
+}
+
+// expect ini KEY VALUE: the Config section of the bookmark file.
+static bool checkIni(const JourneyLine& line, std::string* message) {
+    long expected = 0;
+    if (line.words.size() < 4 || !number(line, 3, &expected, message)) return fail(message, "ini KEY VALUE");
+    long actual = pf::getProfileInt("Config", line.words[2].c_str(), -1, "HANAMO.INI");
+    return compare("ini " + line.words[2], actual, expected, message);
+}
+
+// expect pixel X Y RRGGBB [canvas]: the desktop framebuffer.
+static bool checkPixel(const JourneyLine& line, std::string* message) {
+    long x = 0, y = 0, colour = 0;
+    if (!number(line, 2, &x, message) || !number(line, 3, &y, message) || !number(line, 4, &colour, message))
+        return false;
+    POINT p = {int(x), int(y)};
+    if (line.words.size() > 5 && line.words[5] == "canvas") p = canvasToDesktop(int(x), int(y));
+    const pf::Surface* desktop = pf::desktopSurface();
+    int w = pf::surfaceWidth(desktop), h = pf::surfaceHeight(desktop);
+    if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return fail(message, "pixel outside the desktop");
+    long actual = long(pf::surfacePixels(desktop)[size_t(p.y) * size_t(w) + size_t(p.x)] & 0xFFFFFF);
+    if (actual == colour) return true;
+    char text[80];
+    std::snprintf(text, sizeof text, "pixel (%d, %d) is %06lX, expected %06lX", p.x, p.y, actual, colour);
+    return fail(message, text);
+}
+
+// ---- Dispatch ------------------------------------------------------------------------------
+
+struct CheckRow {
+    const char* name;
+    bool (*run)(const JourneyLine& line, std::string* message);
+};
+
+static const CheckRow kChecks[] = {
+    {"scene", checkScene},           {"object", checkObject},       {"window", checkWindow},
+    {"channel", checkChannel},       {"state", checkState},         {"bookmark", checkBookmark},
+    {"cursor", checkCursor},         {"tick", checkTick},           {"messagebox", checkMessageBox},
+    {"transitions", checkTransition}, {"transition", checkTransition}, {"opened", checkOpened},
+    {"dispatched", checkDispatched}, {"ini", checkIni},             {"pixel", checkPixel},
+    {"gap", checkGap},               {"since", checkSince},
+};
+
+bool runCheck(const JourneyLine& line, std::string* message) {
+    if (line.words.size() < 2) return fail(message, "expect what?");
+    for (const CheckRow& row : kChecks) {
+        if (line.words[1] == row.name) return row.run(line, message);
+    }
+    return fail(message, "unknown check " + line.words[1]);
+}

@@ -1,0 +1,47 @@
+// The journey runner's shared pieces: the script's words, the run's setup and records, and
+// the checks a script can make.
+#pragma once
+
+#include "framework/qvlib.h"
+
+#include <string>
+#include <vector>
+
+// One script line split at blanks; text in double quotes stays one word.
+struct JourneyLine {
+    int number = 0;
+    std::vector<std::string> words;
+};
+
+// A transition as the effect table saw it run.
+struct TransitionRecord {
+    i16 effect;
+    i16 variant;
+    i16 speed;
+    QVTick start;
+    QVTick end;
+};
+
+struct MessageBoxRecord {
+    std::string caption;  // CP932
+    std::string text;
+};
+
+extern std::vector<TransitionRecord> gTransitionLog;
+extern std::vector<MessageBoxRecord> gMessageBoxLog;
+// QVstart's result, and whether the run got that far.
+extern bool gJourneyStarted;
+extern bool gJourneyStartCalled;
+// Where the run's files go: snapshots and the profile folder.
+extern std::string gJourneyOutput;
+extern std::string gJourneyName;
+
+// UTF-8 script text as the program's CP932 bytes.
+std::string toCp932(const std::string& utf8);
+// A number in decimal or 0x hexadecimal; false when the word is not one.
+bool parseNumber(const std::string& word, long* out);
+// Canvas coordinates on the desktop, by the program's origin and scale.
+POINT canvasToDesktop(int x, int y);
+
+// Runs one "expect" line; false with a message that names what differed.
+bool runCheck(const JourneyLine& line, std::string* message);

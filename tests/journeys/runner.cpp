@@ -1,0 +1,555 @@
+// The journey runner: runs the whole program headless on a content folder under a plain-text
+// script of setup, input, waits and checks, and reports every check that fails.
+//
+//   journey SCRIPT --sample FOLDER --damaged FOLDER --out FOLDER
+//
+// Setup (before "start"): desktop W H | depth BITS | args WORD... | content sample|damaged|empty
+//   | remove PATH | damage PATH (the content path cut to 600 bytes) | ini LINE
+// Input: move X Y [canvas|desktop|window N|popup] | move object N | down [left|right|middle] | up [...]
+//   | click X Y [space] | click object N | key NAME [shift] [ctrl] [alt] | close | endsound
+//   | at TICKS INPUT... (queued that many ticks from now; reaches the opening and modal boxes)
+//   | at TICKS snapshot NAME
+//   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
+// Time: start | wait TICKS | run (until a pass does nothing) | snapshot NAME
+// Checks: expect WHAT ... (see checks.cpp)
+#include "journey.h"
+
+#include "artbook/app_state.h"
+#include "platform/headless/headless.h"
+#include "platform/sound.h"
+
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::vector<TransitionRecord> gTransitionLog;
+std::vector<MessageBoxRecord> gMessageBoxLog;
+bool gJourneyStarted = false;
+bool gJourneyStartCalled = false;
+std::string gJourneyOutput;
+std::string gJourneyName;
+
+static std::string gSampleFolder;
+static std::string gDamagedFolder;
+
+struct Setup {
+    pf::Options options;
+    std::string content = "sample";
+    std::vector<std::string> removed;
+    std::vector<std::string> damaged;
+    std::vector<std::string> iniLines;
+};
+static Setup gSetup;
+// "at" lines read before start: queued once the window system runs.
+static std::vector<JourneyLine> gEarlyLines;
+static bool gFinished = false;
+static int gFailures = 0;
+
+// ---- Words ---------------------------------------------------------------------------------
+
+std::string toCp932(const std::string& utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == iconv_t(-1)) return utf8;
+    std::string out(utf8.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size();
+    char* dst = out.data();
+    size_t outLeft = out.size();
+    size_t done = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    iconv_close(cd);
+    if (done == size_t(-1)) return utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+bool parseNumber(const std::string& word, long* out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 0);
+    if (*end != 0) return false;
+    *out = value;
+    return true;
+}
+
+static std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    size_t k = 0;
+    while (k < text.size()) {
+        while (k < text.size() && (text[k] == ' ' || text[k] == '\t')) k++;
+        if (k >= text.size()) break;
+        std::string word;
+        if (text[k] == '"') {
+            size_t end = text.find('"', k + 1);
+            if (end == std::string::npos) end = text.size();
+            word = text.substr(k + 1, end - k - 1);
+            k = end + 1;
+        } else {
+            size_t end = text.find_first_of(" \t", k);
+            if (end == std::string::npos) end = text.size();
+            word = text.substr(k, end - k);
+            k = end;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+static std::vector<JourneyLine> readScript(const std::string& path) {
+    std::vector<JourneyLine> lines;
+    std::ifstream in(path);
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        number++;
+        size_t hash = text.find('#');
+        if (hash != std::string::npos && text.find('"') > hash) text.resize(hash);
+        JourneyLine line;
+        line.number = number;
+        line.words = splitWords(text);
+        if (!line.words.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// ---- Coordinates and keys ------------------------------------------------------------------
+
+POINT canvasToDesktop(int x, int y) {
+    return {gOriginX + QVscale(x), gOriginY + QVscale(y)};
+}
+
+// Where the point of words[first..] lands on the desktop; false for a bad space.
+// "object N" is the centre of object N's hit rectangle on its window.
+static bool objectPoint(const JourneyLine& line, size_t first, POINT* out) {
+    long n = 0;
+    if (first + 1 >= line.words.size() || !parseNumber(line.words[first + 1], &n)) return false;
+    const QVObject* obj = QVgetObject(i32(n));
+    HWND wnd = obj ? QVgetWindowHandle(obj->window) : nullptr;
+    if (!wnd) return false;
+    bool main = obj->window == WINDOW_MAIN;
+    POINT centre = {(obj->hitRect.left + obj->hitRect.right) / 2 + (main ? gOriginX : 0),
+                    (obj->hitRect.top + obj->hitRect.bottom) / 2 + (main ? gOriginY : 0)};
+    *out = pf::clientToScreen(wnd, centre);
+    return true;
+}
+
+static bool pointOf(const JourneyLine& line, size_t first, POINT* out) {
+    if (first < line.words.size() && line.words[first] == "object") return objectPoint(line, first, out);
+    long x = 0, y = 0;
+    if (first + 1 >= line.words.size() || !parseNumber(line.words[first], &x) ||
+        !parseNumber(line.words[first + 1], &y))
+        return false;
+    std::string space = first + 2 < line.words.size() ? line.words[first + 2] : "canvas";
+    if (space == "canvas") {
+        *out = canvasToDesktop(int(x), int(y));
+    } else if (space == "desktop") {
+        *out = {int(x), int(y)};
+    } else if (space == "window") {
+        long n = 0;
+        if (first + 3 >= line.words.size() || !parseNumber(line.words[first + 3], &n)) return false;
+        HWND wnd = QVgetWindowHandle(i32(n));
+        if (!wnd) return false;
+        *out = pf::clientToScreen(wnd, {int(x), int(y)});
+    } else if (space == "popup") {
+        std::vector<pf::Window*> order = pf::windowsInZOrder();
+        if (order.empty()) return false;
+        *out = pf::clientToScreen(order.front(), {int(x), int(y)});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+static int keyCode(const std::string& name) {
+    static const std::map<std::string, int> kKeys = {
+        {"TAB", pf::VK_TAB},       {"ENTER", pf::VK_RETURN}, {"ESCAPE", pf::VK_ESCAPE},
+        {"SPACE", pf::VK_SPACE},   {"LEFT", pf::VK_LEFT},    {"RIGHT", pf::VK_RIGHT},
+        {"UP", pf::VK_UP},         {"DOWN", pf::VK_DOWN},    {"PAGEUP", pf::VK_PRIOR},
+        {"PAGEDOWN", pf::VK_NEXT}, {"HOME", pf::VK_HOME},    {"END", pf::VK_END},
+        {"DELETE", pf::VK_DELETE}, {"BACKSPACE", pf::VK_BACK},
+    };
+    auto it = kKeys.find(name);
+    if (it != kKeys.end()) return it->second;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(name[0]);
+    if (name.size() >= 2 && name[0] == 'F') {
+        long n = 0;
+        if (parseNumber(name.substr(1), &n) && n >= 1 && n <= 12) return int(pf::VK_F1 + n - 1);
+    }
+    return 0;
+}
+
+static int buttonOf(const JourneyLine& line, size_t k) {
+    if (k >= line.words.size()) return 0;
+    if (line.words[k] == "right") return 1;
+    if (line.words[k] == "middle") return 2;
+    return 0;
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+// Input actions go on the timeline at now + delayMs, in line order.
+static bool queueInput(const JourneyLine& line, size_t first, uint64_t delayMs) {
+    const std::string& what = line.words[first];
+    auto push = [&](pf::InputEvent::Kind kind, int x, int y, int button, int vk) {
+        pf::InputEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.button = button;
+        e.vk = vk;
+        pf::headless::schedule(delayMs, e);
+    };
+    POINT p;
+    if (what == "move" || what == "click") {
+        if (!pointOf(line, first + 1, &p)) return false;
+        push(pf::InputEvent::MouseMove, p.x, p.y, 0, 0);
+        if (what == "click") {
+            push(pf::InputEvent::ButtonDown, p.x, p.y, 0, 0);
+            push(pf::InputEvent::ButtonUp, p.x, p.y, 0, 0);
+        }
+        return true;
+    }
+    if (what == "down" || what == "up") {
+        pf::Point at = pf::headless::pointerPos();
+        push(what == "down" ? pf::InputEvent::ButtonDown : pf::InputEvent::ButtonUp, at.x, at.y,
+             buttonOf(line, first + 1), 0);
+        return true;
+    }
+    if (what == "key") {
+        if (first + 1 >= line.words.size()) return false;
+        int vk = keyCode(line.words[first + 1]);
+        if (vk == 0) return false;
+        std::vector<int> modifiers;
+        for (size_t k = first + 2; k < line.words.size(); k++) {
+            const std::string& m = line.words[k];
+            if (m == "shift") modifiers.push_back(pf::VK_SHIFT);
+            else if (m == "ctrl") modifiers.push_back(pf::VK_CONTROL);
+            else if (m == "alt") modifiers.push_back(pf::VK_MENU);
+            else return false;
+        }
+        for (int m : modifiers) push(pf::InputEvent::KeyDown, 0, 0, 0, m);
+        push(pf::InputEvent::KeyDown, 0, 0, 0, vk);
+        push(pf::InputEvent::KeyUp, 0, 0, 0, vk);
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) push(pf::InputEvent::KeyUp, 0, 0, 0, *it);
+        return true;
+    }
+    if (what == "close") {
+        push(pf::InputEvent::Close, 0, 0, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+// ---- Records the runner keeps --------------------------------------------------------------
+
+static QVEffectProc gOriginalEffects[8];
+
+template <i16 N>
+static u8 recordedEffect(i16 variant, HDC source, HWND target, const RECT* srcRect,
+                         const RECT* dstRect, i16 speed) {
+    TransitionRecord record = {N, variant, speed, QVgetTick(), 0};
+    u8 result = gOriginalEffects[N - 1](variant, source, target, srcRect, dstRect, speed);
+    record.end = QVgetTick();
+    gTransitionLog.push_back(record);
+    return result;
+}
+
+static const QVEffectProc kRecordedEffects[8] = {
+    recordedEffect<1>, recordedEffect<2>, recordedEffect<3>, recordedEffect<4>,
+    recordedEffect<5>, recordedEffect<6>, recordedEffect<7>, recordedEffect<8>,
+};
+
+static void recordEffects() {
+    for (int n = 0; n < 8; n++) {
+        gOriginalEffects[n] = gEffects[n].fn;
+        if (gEffects[n].fn) gEffects[n].fn = kRecordedEffects[n];
+    }
+}
+
+// Message boxes and dialogs run loops of their own; a message left for the probe window is
+// delivered there, so the probe sees what is up.
+static pf::Window* gProbe = nullptr;
+static bool gProbePosted = false;
+
+static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg != pf::WM_USER) return pf::defWindowProc(wnd, msg, wParam, lParam);
+    gProbePosted = false;
+    MessageBoxRecord box;
+    if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
+    return 0;
+}
+
+static void postProbe() {
+    if (gProbePosted || !gProbe) return;
+    gProbePosted = pf::postMessage(gProbe, pf::WM_USER, 0, 0);
+}
+
+static QVHookProc gProgramInitHook = nullptr;
+static QVHookProc gProgramBeforeEvent = nullptr;
+static QVAppInitProc gProgramPreInit = nullptr;
+
+static u8 journeyBeforeEvent(void* arg) {
+    postProbe();
+    return gProgramBeforeEvent ? gProgramBeforeEvent(arg) : 1;
+}
+
+static u8 journeyInitHook(void* arg) {
+    recordEffects();
+    postProbe();
+    return gProgramInitHook ? gProgramInitHook(arg) : 1;
+}
+
+// The program's hooks, with the runner's records put in front of two of them.
+static u8 journeyPreInit() {
+    u8 result = gProgramPreInit ? gProgramPreInit() : 1;
+    gProgramInitHook = gHooks[QV_HOOK_INIT - 1];
+    gProgramBeforeEvent = gHooks[QV_HOOK_BEFORE_EVENT - 1];
+    QVsetHook(QV_HOOK_INIT, journeyInitHook);
+    QVsetHook(QV_HOOK_BEFORE_EVENT, journeyBeforeEvent);
+    return result;
+}
+
+// ---- Content and profile -------------------------------------------------------------------
+
+static std::string hostPathOf(const std::string& folder, const std::string& contentPath) {
+    std::string relative = contentPath;
+    for (char& c : relative) {
+        if (c == '\\') c = '/';
+    }
+    return folder + "/" + relative;
+}
+
+// A folder of links to the base folder's files, in which removed and damaged files differ.
+static std::string variedContent(const std::string& base) {
+    std::string folder = gJourneyOutput + "/" + gJourneyName + "-content";
+    fs::remove_all(folder);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(base)) {
+        fs::path target = fs::path(folder) / fs::relative(e.path(), base);
+        if (e.is_directory()) fs::create_directories(target);
+        else fs::create_symlink(fs::absolute(e.path()), target);
+    }
+    for (const std::string& path : gSetup.removed) fs::remove(hostPathOf(folder, path));
+    for (const std::string& path : gSetup.damaged) {
+        std::string host = hostPathOf(folder, path);
+        std::ifstream in(host, std::ios::binary);
+        std::string bytes(600, '\0');
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+        in.close();
+        fs::remove(host);
+        std::ofstream(host, std::ios::binary) << bytes;
+    }
+    return folder;
+}
+
+static std::string contentFolder() {
+    std::string base = gSetup.content == "damaged" ? gDamagedFolder : gSampleFolder;
+    if (gSetup.content == "empty") {
+        base = gJourneyOutput + "/" + gJourneyName + "-empty";
+        fs::remove_all(base);
+        fs::create_directories(base);
+    }
+    if (gSetup.removed.empty() && gSetup.damaged.empty()) return base;
+    return variedContent(base);
+}
+
+static void prepareProfile() {
+    std::string folder = gJourneyOutput + "/" + gJourneyName + "-profile";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    pf::setProfileFolder(folder);
+    if (gSetup.iniLines.empty()) return;
+    std::ofstream ini(folder + "/HANAMO.INI");
+    for (const std::string& line : gSetup.iniLines) ini << line << "\n";
+}
+
+// ---- Running -------------------------------------------------------------------------------
+
+static void finishProgram() {
+    if (gFinished || !gJourneyStartCalled) return;
+    gFinished = true;
+    if (gJourneyStarted) QVfinish();
+}
+
+static std::string gScriptPath;
+static void report(const std::string& script, const JourneyLine& line, const std::string& message);
+static bool runLine(const JourneyLine& line, std::string* message);
+
+static void startProgram() {
+    gJourneyStartCalled = true;
+    std::string folder = contentFolder();
+    gSetup.options.backend = pf::BackendKind::Headless;
+    gSetup.options.args.push_back("-d");
+    gSetup.options.args.push_back(folder + "/");
+    prepareProfile();
+    pf::init(gSetup.options);
+    prepareProfile();
+    pf::WindowClass probe;
+    probe.name = "JOURNEYPROBE";
+    probe.proc = probeProc;
+    pf::registerClass(probe);
+    gProbe = pf::createWindow("JOURNEYPROBE", "", pf::WS_POPUP, 0, {0, 0, 1, 1}, nullptr);
+    QVenableTrace(true);
+    pf::clearOpenedFiles();
+    for (const JourneyLine& line : gEarlyLines) {
+        std::string message;
+        if (!runLine(line, &message)) report(gScriptPath, line, message);
+    }
+    gProgramPreInit = gPreInitProc;
+    gPreInitProc = journeyPreInit;
+    gJourneyStarted = QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
+    if (!gJourneyStarted) gFinished = true;
+}
+
+static void runTicks(long ticks) {
+    QVTick target = QVgetTick() + QVTick(ticks);
+    while (QVgetTick() < target) {
+        if (!gJourneyStarted || gFinished || QVloopEnded()) {
+            pf::waitUntil(target * 17, false);
+            break;
+        }
+        QVrunOnce();
+    }
+    if (gJourneyStarted && QVloopEnded()) finishProgram();
+}
+
+static void runUntilIdle() {
+    if (gJourneyStarted && !gFinished && !QVloopEnded()) QVrunUntilIdle();
+    if (gJourneyStarted && QVloopEnded()) finishProgram();
+}
+
+static bool takeSetup(const JourneyLine& line) {
+    const std::vector<std::string>& w = line.words;
+    long a = 0, b = 0;
+    if (w[0] == "desktop" && w.size() == 3 && parseNumber(w[1], &a) && parseNumber(w[2], &b)) {
+        gSetup.options.desktopWidth = int(a);
+        gSetup.options.desktopHeight = int(b);
+    } else if (w[0] == "depth" && w.size() == 2 && parseNumber(w[1], &a)) {
+        gSetup.options.colorDepth = int(a);
+    } else if (w[0] == "args") {
+        gSetup.options.args.insert(gSetup.options.args.end(), w.begin() + 1, w.end());
+    } else if (w[0] == "content" && w.size() == 2) {
+        gSetup.content = w[1];
+    } else if (w[0] == "remove" && w.size() == 2) {
+        gSetup.removed.push_back(w[1]);
+    } else if (w[0] == "damage" && w.size() == 2) {
+        gSetup.damaged.push_back(w[1]);
+    } else if (w[0] == "ini") {
+        std::string text;
+        for (size_t k = 1; k < w.size(); k++) text += (k > 1 ? " " : "") + w[k];
+        gSetup.iniLines.push_back(text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+static void report(const std::string& script, const JourneyLine& line, const std::string& message) {
+    std::fprintf(stderr, "%s:%d: %s\n", script.c_str(), line.number, message.c_str());
+    gFailures++;
+}
+
+static bool runLine(const JourneyLine& line, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    long n = 0;
+    if (!gJourneyStartCalled && w[0] == "at") {
+        gEarlyLines.push_back(line);
+        return true;
+    }
+    if (!gJourneyStartCalled && w[0] != "start") {
+        if (takeSetup(line)) return true;
+        *message = "not a setup line: " + w[0];
+        return false;
+    }
+    if (w[0] == "start") {
+        if (gJourneyStartCalled) {
+            *message = "started twice";
+            return false;
+        }
+        startProgram();
+        return true;
+    }
+    if (w[0] == "at" && w.size() == 4 && w[2] == "snapshot" && parseNumber(w[1], &n)) {
+        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + w[3] + ".png";
+        std::string error;
+        std::string timed = "wait " + std::to_string(n * 17) + "\nsnapshot " + path + "\n";
+        if (!pf::headless::loadScript(timed, &error)) *message = error;
+        return message->empty();
+    }
+    if (w[0] == "at") {
+        if (w.size() < 3 || !parseNumber(w[1], &n) || !queueInput(line, 2, uint64_t(n) * 17)) {
+            *message = "at TICKS INPUT";
+            return false;
+        }
+        return true;
+    }
+    if (w[0] == "wait" && w.size() == 2 && parseNumber(w[1], &n)) {
+        runTicks(n);
+        return true;
+    }
+    if (w[0] == "run") {
+        runUntilIdle();
+        return true;
+    }
+    if (w[0] == "post" && w.size() >= 2 && parseNumber(w[1], &n)) {
+        long p1 = 0;
+        if (w.size() > 2) parseNumber(w[2], &p1);
+        QVEvent event = {u32(n), 0, 0, i32(p1), 0, 0};
+        if (!QVpostEvent(&event, 0)) *message = "the event queue is full";
+        return message->empty();
+    }
+    if (w[0] == "endsound") {
+        if (!pf::waveEndCurrent()) *message = "no sound plays";
+        return message->empty();
+    }
+    if (w[0] == "snapshot" && w.size() == 2) {
+        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + w[1] + ".png";
+        if (!pf::headless::snapshotDesktop(path)) *message = "cannot write " + path;
+        return message->empty();
+    }
+    if (w[0] == "expect") return runCheck(line, message);
+    if (queueInput(line, 0, 0)) return true;
+    *message = "cannot read the line";
+    return false;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: journey SCRIPT --sample FOLDER --damaged FOLDER --out FOLDER\n");
+        return 2;
+    }
+    // A journey stuck in a modal loop that no input ends would otherwise run forever.
+    alarm(120);
+    std::string script = argv[1];
+    gScriptPath = script;
+    gJourneyOutput = ".";
+    for (int i = 2; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--sample") gSampleFolder = argv[i + 1];
+        else if (option == "--damaged") gDamagedFolder = argv[i + 1];
+        else if (option == "--out") gJourneyOutput = argv[i + 1];
+    }
+    gJourneyName = fs::path(script).stem().string();
+    fs::create_directories(gJourneyOutput);
+    std::vector<JourneyLine> lines = readScript(script);
+    if (lines.empty()) {
+        std::fprintf(stderr, "%s: empty or missing script\n", script.c_str());
+        return 2;
+    }
+    for (const JourneyLine& line : lines) {
+        std::string message;
+        if (!runLine(line, &message)) report(script, line, message);
+    }
+    finishProgram();
+    if (gJourneyStartCalled) pf::shutdown();
+    if (gFailures > 0) std::fprintf(stderr, "%s: %d failed\n", script.c_str(), gFailures);
+    return gFailures == 0 ? 0 : 1;
+}
