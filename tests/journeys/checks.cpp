@@ -324,6 +324,20 @@ static bool checkPixel(const JourneyLine& line, std::string* message) {
     return fail(message, text);
 }
 
+// expect differ NAME1 NAME2: two snapshots of this journey are not the same picture.
+static bool checkDiffer(const JourneyLine& line, std::string* message) {
+    if (line.words.size() != 4) return fail(message, "differ NAME1 NAME2");
+    int w[2] = {0, 0}, h[2] = {0, 0};
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; k++) {
+        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + line.words[2 + k] + ".png";
+        if (!pf::headless::readPng(path, &w[k], &h[k], &pixels[k])) return fail(message, "cannot read " + path);
+    }
+    if (w[0] == w[1] && h[0] == h[1] && pixels[0] == pixels[1])
+        return fail(message, line.words[2] + " and " + line.words[3] + " are the same picture");
+    return true;
+}
+
 // ---- Dispatch ------------------------------------------------------------------------------
 
 struct CheckRow {
@@ -337,7 +351,7 @@ static const CheckRow kChecks[] = {
     {"cursor", checkCursor},         {"tick", checkTick},           {"messagebox", checkMessageBox},
     {"transitions", checkTransition}, {"transition", checkTransition}, {"opened", checkOpened},
     {"dispatched", checkDispatched}, {"ini", checkIni},             {"pixel", checkPixel},
-    {"gap", checkGap},               {"since", checkSince},
+    {"gap", checkGap},               {"since", checkSince},         {"differ", checkDiffer},
 };
 
 bool runCheck(const JourneyLine& line, std::string* message) {

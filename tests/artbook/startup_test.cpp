@@ -1,0 +1,60 @@
+// Start-up rules: the design canvas from the desktop and the command line, and the saved
+// bookmarks as read from the bookmark file.
+#include "artbook/app_state.h"
+#include "tests/platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+struct DisplayCase {
+    i32 width;
+    i32 height;
+    const char* commandLine;
+    i32 mode;
+};
+
+TEST(StartupDisplayMode, DesktopSizeAndCommandLineChooseTheCanvas) {
+    const DisplayCase cases[] = {
+        {832, 624, "", QV_DISPLAY_800X600},
+        {833, 625, "", QV_DISPLAY_1024X768},
+        {833, 624, "", QV_DISPLAY_800X600},
+        {641, 481, "", QV_DISPLAY_800X600},
+        {640, 600, "", QV_DISPLAY_640X480},
+        {1024, 768, "-800", QV_DISPLAY_800X600},
+        {1024, 768, "-d /x -800", QV_DISPLAY_800X600},
+        {1024, 768, "-8000", QV_DISPLAY_1024X768},
+        {1024, 768, "x-800", QV_DISPLAY_1024X768},
+        {1024, 768, "-800x", QV_DISPLAY_1024X768},
+        {640, 480, "-800", QV_DISPLAY_640X480},
+        {1280, 1024, nullptr, QV_DISPLAY_1024X768},
+    };
+    for (const DisplayCase& c : cases) {
+        EXPECT_EQ(chooseDisplayMode(c.width, c.height, c.commandLine), c.mode)
+            << c.width << " x " << c.height << " \"" << (c.commandLine ? c.commandLine : "(null)") << "\"";
+    }
+}
+
+class StartupBookmarks : public ::testing::Test {
+protected:
+    TempFolder folder;
+    void SetUp() override { pf::setProfileFolder(folder.path); }
+    void TearDown() override { pf::setProfileFolder(""); }
+    void writeIni(const std::string& text) { folder.write("HANAMO.INI", text); }
+};
+
+TEST_F(StartupBookmarks, KeepsWorksOnlyOnceEachPackedInKeyOrder) {
+    writeIni("[Config]\nSiori1=5\nSiori2=0\nSiori3=17\nSiori4=5\nSiori5=203\nSiori6=-3\n"
+             "Siori7=x\nSiori8=65541\nSiori9=1\nSiori202=202\n");
+    readSavedBookmarks();
+    const i16 expected[] = {5, 17, 1, 202};
+    ASSERT_EQ(gSavedBookmarkCount, 4);
+    for (int k = 0; k < 4; k++) EXPECT_EQ(gSavedBookmarks[k], expected[k]) << "slot " << k;
+    for (int k = 4; k < BOOKMARK_SLOTS; k++) EXPECT_EQ(gSavedBookmarks[k], 0) << "slot " << k;
+}
+
+TEST_F(StartupBookmarks, MissingFileGivesAnEmptyList) {
+    gSavedBookmarks[0] = 9;
+    gSavedBookmarkCount = 1;
+    readSavedBookmarks();
+    EXPECT_EQ(gSavedBookmarkCount, 0);
+    EXPECT_EQ(gSavedBookmarks[0], 0);
+}
