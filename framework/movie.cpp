@@ -29,7 +29,7 @@ static std::string pathText(const u8* path) {
     return std::string(reinterpret_cast<const char*>(path + 1), path[0]);
 }
 
-static void postMovieEvent(u32 code, u32 p1) {
+static void postMovieEvent(u32 code, i32 p1) {
     QVEvent e = {code, gCurrentScene, gCurrentScene, p1, 0, 0};
     QVpostEvent(&e, 0);
 }
@@ -143,7 +143,7 @@ bool QVpollMovie() {
     pf::movieTimes(movie, &duration, &scale, &time);
     if (int64_t(gMovie.cues[gMovie.nextCue]) < QVmovieSecondsAt(duration, scale, time)) {
         gMovie.nextCue++;
-        postMovieEvent(QV_EVENT_MOVIE_CUE, gMovie.nextCue);
+        postMovieEvent(QV_EVENT_MOVIE_CUE, i32(gMovie.nextCue));
     }
     return false;
 }
