@@ -92,8 +92,36 @@ void* controlState(const Window* control) {
     return reinterpret_cast<void*>(getWindowWord(control, 1));
 }
 
-void setControlState(Window* control, void* state) {
+static void setControlState(Window* control, void* state) {
     setWindowWord(control, 1, reinterpret_cast<intptr_t>(state));
+}
+
+intptr_t runControl(const ControlBehaviour& behaviour, Window* control, uint32_t msg, uintptr_t wParam,
+                    intptr_t lParam) {
+    if (msg == WM_CREATE) {
+        setControlState(control, behaviour.create(control));
+        return 0;
+    }
+    void* state = controlState(control);
+    if (!state) return defWindowProc(control, msg, wParam, lParam);
+    if (msg == WM_DESTROY) {
+        setControlState(control, nullptr);
+        behaviour.destroy(control, state);
+        return 0;
+    }
+    if (msg == WM_PAINT) {
+        PaintStruct ps;
+        DC* dc = beginPaint(control, &ps);
+        if (!dc) return 0;
+        behaviour.paint(control, dc, state);
+        endPaint(control, &ps);
+        return 0;
+    }
+    bool handled = true;
+    intptr_t result = behaviour.message(control, state, msg, wParam, lParam, &handled);
+    if (handled) return result;
+    if (commonControlMessage(control, msg, wParam, lParam, &result)) return result;
+    return defWindowProc(control, msg, wParam, lParam);
 }
 
 Font* controlFont(const Window* control) {
@@ -194,10 +222,6 @@ constexpr Rgb kSelectionBack = rgb(0, 0, 128);
 constexpr Rgb kSelectionText = rgb(255, 255, 255);
 constexpr Rgb kWhite = rgb(255, 255, 255);
 
-static ComboState* comboOf(Window* wnd) {
-    return static_cast<ComboState*>(controlState(wnd));
-}
-
 static int itemHeight(const Window* wnd) {
     return fontSize(controlFont(wnd)) + 2;
 }
@@ -273,10 +297,8 @@ static void drawDropArrow(DC* dc, const Rect& button, bool enabled) {
     }
 }
 
-static void paintCombo(Window* wnd, const ComboState& s) {
-    PaintStruct ps;
-    DC* dc = beginPaint(wnd, &ps);
-    if (!dc) return;
+static void paintCombo(Window* wnd, DC* dc, void* state) {
+    const ComboState& s = *static_cast<ComboState*>(state);
     Rect c = clientRect(wnd);
     int fh = fieldHeight(wnd);
     bool enabled = isWindowEnabled(wnd);
@@ -301,7 +323,6 @@ static void paintCombo(Window* wnd, const ComboState& s) {
             drawItemText(dc, s.items[i], row, int(i) == s.hot, true);
         }
     }
-    endPaint(wnd, &ps);
 }
 
 static void comboKey(Window* wnd, ComboState* s, int vk) {
@@ -360,67 +381,75 @@ static intptr_t comboMessage(Window* wnd, ComboState* s, uint32_t msg, uintptr_t
     return 0;
 }
 
-intptr_t comboBoxProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    if (msg == WM_CREATE) {
-        auto* s = new ComboState;
-        setControlState(wnd, s);
-        s->listRoom = std::max(0, (windowRect(wnd).bottom - windowRect(wnd).top) - fieldHeight(wnd));
-        resizeCombo(wnd, fieldHeight(wnd));
-        return 0;
+static void* newCombo(Window* wnd) {
+    auto* s = new ComboState;
+    s->listRoom = std::max(0, (windowRect(wnd).bottom - windowRect(wnd).top) - fieldHeight(wnd));
+    resizeCombo(wnd, fieldHeight(wnd));
+    return s;
+}
+
+static void deleteCombo(Window* wnd, void* state) {
+    if (getCapture() == wnd) releaseCapture();
+    delete static_cast<ComboState*>(state);
+}
+
+static void comboPress(Window* wnd, ComboState* s, Point p) {
+    if (!s->dropped) {
+        setFocus(wnd);
+        dropCombo(wnd, s);
+    } else if (p.y < fieldHeight(wnd) && p.y >= 0 && p.x >= 0 && p.x < clientRect(wnd).right) {
+        closeCombo(wnd, s);
+    } else if (rowAt(wnd, *s, p) == CB_ERR) {
+        closeCombo(wnd, s);  // a press outside the list cancels it
     }
-    ComboState* s = comboOf(wnd);
-    if (!s) return defWindowProc(wnd, msg, wParam, lParam);
-    if (msg == WM_DESTROY) {
-        if (getCapture() == wnd) releaseCapture();
-        setControlState(wnd, nullptr);
-        delete s;
-        return 0;
+}
+
+static void comboTrack(Window* wnd, ComboState* s, uint32_t msg, Point p) {
+    int row = s->dropped ? rowAt(wnd, *s, p) : CB_ERR;
+    if (row == CB_ERR) return;
+    if (msg == WM_LBUTTONUP) {
+        chooseItem(wnd, s, row);
+    } else if (row != s->hot) {
+        s->hot = row;
+        invalidateRect(wnd, nullptr, false);
     }
-    if (msg == WM_SETFONT) {
+}
+
+static intptr_t comboWindowMessage(Window* wnd, void* state, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                   bool* handled) {
+    auto* s = static_cast<ComboState*>(state);
+    switch (msg) {
+    case WM_SETFONT: {
         intptr_t r;
         commonControlMessage(wnd, msg, wParam, lParam, &r);
         resizeCombo(wnd, s->dropped ? fieldHeight(wnd) + listHeight(wnd, *s) : fieldHeight(wnd));
         return 0;
     }
-    if (msg == WM_KILLFOCUS) closeCombo(wnd, s);
-    intptr_t result = 0;
-    if (commonControlMessage(wnd, msg, wParam, lParam, &result)) return result;
-    switch (msg) {
-    case WM_PAINT:
-        paintCombo(wnd, *s);
+    case WM_KILLFOCUS:
+        closeCombo(wnd, s);
+        *handled = false;
         return 0;
-    case WM_LBUTTONDOWN: {
-        Point p = mousePoint(lParam);
-        if (!s->dropped) {
-            setFocus(wnd);
-            dropCombo(wnd, s);
-        } else if (p.y < fieldHeight(wnd) && p.y >= 0 && p.x >= 0 && p.x < clientRect(wnd).right) {
-            closeCombo(wnd, s);
-        } else if (rowAt(wnd, *s, p) == CB_ERR) {
-            closeCombo(wnd, s);  // a press outside the list cancels it
-        }
+    case WM_LBUTTONDOWN:
+        comboPress(wnd, s, mousePoint(lParam));
         return 0;
-    }
     case WM_MOUSEMOVE:
-    case WM_LBUTTONUP: {
-        if (!s->dropped) return 0;
-        int row = rowAt(wnd, *s, mousePoint(lParam));
-        if (row == CB_ERR) return 0;
-        if (msg == WM_LBUTTONUP) {
-            chooseItem(wnd, s, row);
-        } else if (row != s->hot) {
-            s->hot = row;
-            invalidateRect(wnd, nullptr, false);
-        }
+    case WM_LBUTTONUP:
+        comboTrack(wnd, s, msg, mousePoint(lParam));
         return 0;
-    }
     case WM_KEYDOWN:
         comboKey(wnd, s, int(wParam));
         return 0;
     default:
         if (msg >= CB_ADDSTRING && msg <= CB_GETDROPPEDSTATE) return comboMessage(wnd, s, msg, wParam, lParam);
-        return defWindowProc(wnd, msg, wParam, lParam);
+        *handled = false;
+        return 0;
     }
+}
+
+static const ControlBehaviour kComboBox = {newCombo, deleteCombo, paintCombo, comboWindowMessage};
+
+intptr_t comboBoxProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return runControl(kComboBox, wnd, msg, wParam, lParam);
 }
 
 // ---- Edit control (single line) ----------------------------------------------------------
@@ -434,10 +463,6 @@ struct EditState {
     size_t limit = kDefaultEditLimit;
     int scroll = 0;    // pixels of text scrolled out on the left
 };
-
-static EditState* editOf(Window* wnd) {
-    return static_cast<EditState*>(controlState(wnd));
-}
 
 static size_t selectionStart(const EditState& s) {
     return std::min(s.anchor, s.caret);
@@ -539,10 +564,8 @@ static void editKey(Window* wnd, EditState* s, int vk) {
     }
 }
 
-static void paintEdit(Window* wnd, const EditState& s) {
-    PaintStruct ps;
-    DC* dc = beginPaint(wnd, &ps);
-    if (!dc) return;
+static void paintEdit(Window* wnd, DC* dc, void* state) {
+    const EditState& s = *static_cast<EditState*>(state);
     bool enabled = isWindowEnabled(wnd);
     selectFont(dc, controlFont(wnd));
     setTextColor(dc, kDarkEdge);
@@ -569,7 +592,6 @@ static void paintEdit(Window* wnd, const EditState& s) {
         int caretX = x + textWidth(s.text, s.caret, font);
         fillRect(dc, Rect{caretX, 1, caretX + 1, 1 + fontSize(font)}, kDarkEdge);
     }
-    endPaint(wnd, &ps);
 }
 
 static intptr_t editMessage(Window* wnd, EditState* s, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -617,26 +639,24 @@ static intptr_t editMessage(Window* wnd, EditState* s, uint32_t msg, uintptr_t w
     return 0;
 }
 
-intptr_t editProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    if (msg == WM_CREATE) {
-        auto* s = new EditState;
-        s->text = windowTitle(wnd);
-        setControlState(wnd, s);
-        return 0;
-    }
-    EditState* s = editOf(wnd);
-    if (!s) return defWindowProc(wnd, msg, wParam, lParam);
-    if (msg == WM_DESTROY) {
-        setControlState(wnd, nullptr);
-        delete s;
-        return 0;
-    }
-    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) notifyParent(wnd, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
-    intptr_t result = 0;
-    if (commonControlMessage(wnd, msg, wParam, lParam, &result)) return result;
+static void* newEdit(Window* wnd) {
+    auto* s = new EditState;
+    s->text = windowTitle(wnd);
+    return s;
+}
+
+static void deleteEdit(Window*, void* state) {
+    delete static_cast<EditState*>(state);
+}
+
+static intptr_t editWindowMessage(Window* wnd, void* state, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                  bool* handled) {
+    auto* s = static_cast<EditState*>(state);
     switch (msg) {
-    case WM_PAINT:
-        paintEdit(wnd, *s);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        notifyParent(wnd, msg == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS);
+        *handled = false;
         return 0;
     case WM_LBUTTONDOWN:
         setFocus(wnd);
@@ -657,8 +677,15 @@ intptr_t editProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) 
     case EM_LIMITTEXT:
         return editMessage(wnd, s, msg, wParam, lParam);
     default:
-        return defWindowProc(wnd, msg, wParam, lParam);
+        *handled = false;
+        return 0;
     }
+}
+
+static const ControlBehaviour kEdit = {newEdit, deleteEdit, paintEdit, editWindowMessage};
+
+intptr_t editProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return runControl(kEdit, wnd, msg, wParam, lParam);
 }
 
 }  // namespace pf

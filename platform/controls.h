@@ -124,15 +124,28 @@ void drawEdge3d(DC* dc, const Rect& r, bool raised);
 Font* controlFont(const Window* control);
 // The client point of a mouse message's lParam (negative words stay negative).
 Point mousePoint(intptr_t lParam);
-// Per-control state of a control class: a block its procedure owns.
+// The state block of a control class's window, null before WM_CREATE and after WM_DESTROY.
 void* controlState(const Window* control);
-void setControlState(Window* control, void* state);
 // Word 0 holds the id, 1 the state, 2 the font: control classes have this many words.
 constexpr int kControlWords = 3;
 // Handling every control shares (WM_SETFONT, WM_GETFONT, WM_ENABLE redraws, focus
 // redraws); false when the message is not one of them.
 bool commonControlMessage(Window* control, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                           intptr_t* result);
+
+// What a control class adds to the frame every control shares: its state block, made on
+// WM_CREATE and freed on WM_DESTROY; its painting; its own messages (*handled = false leaves
+// a message to the shared handling, then to the default).
+struct ControlBehaviour {
+    void* (*create)(Window* control);
+    void (*destroy)(Window* control, void* state);
+    void (*paint)(Window* control, DC* dc, void* state);
+    intptr_t (*message)(Window* control, void* state, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                        bool* handled);
+};
+// The procedure of a control class with that behaviour.
+intptr_t runControl(const ControlBehaviour& behaviour, Window* control, uint32_t msg, uintptr_t wParam,
+                    intptr_t lParam);
 
 // Window procedures of the classes.
 intptr_t buttonProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);

@@ -420,13 +420,10 @@ static void paintMarkButton(DC* dc, Window* w, const ButtonState& s) {
     if (focusWindow() == w) drawFocusFrame(dc, Rect{label.left - 1, label.top, r.right, label.bottom});
 }
 
-static void paintButton(Window* w, const ButtonState& s) {
-    PaintStruct ps;
-    DC* dc = beginPaint(w, &ps);
-    if (!dc) return;
+static void paintButton(Window* w, DC* dc, void* state) {
+    const ButtonState& s = *static_cast<ButtonState*>(state);
     if (isPushButton(w)) paintPushButton(dc, w, s);
     else paintMarkButton(dc, w, s);
-    endPaint(w, &ps);
 }
 
 static void setChecked(Window* w, bool checked) {
@@ -483,23 +480,18 @@ static void buttonMouse(Window* w, ButtonState* s, uint32_t msg, intptr_t lParam
     }
 }
 
-intptr_t buttonProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    if (msg == WM_CREATE) {
-        setControlState(wnd, new ButtonState);
-        return 0;
-    }
-    ButtonState* s = buttonOf(wnd);
-    if (!s) return defWindowProc(wnd, msg, wParam, lParam);
-    intptr_t result = 0;
-    if (commonControlMessage(wnd, msg, wParam, lParam, &result)) return result;
+static void* newButton(Window*) {
+    return new ButtonState;
+}
+
+static void deleteButton(Window*, void* state) {
+    delete static_cast<ButtonState*>(state);
+}
+
+static intptr_t buttonMessage(Window* wnd, void* state, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                              bool* handled) {
+    auto* s = static_cast<ButtonState*>(state);
     switch (msg) {
-    case WM_DESTROY:
-        setControlState(wnd, nullptr);
-        delete s;
-        return 0;
-    case WM_PAINT:
-        paintButton(wnd, *s);
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
@@ -523,8 +515,15 @@ intptr_t buttonProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam
         invalidateRect(wnd, nullptr, false);
         return 1;
     default:
-        return defWindowProc(wnd, msg, wParam, lParam);
+        *handled = false;
+        return 0;
     }
+}
+
+static const ControlBehaviour kButton = {newButton, deleteButton, paintButton, buttonMessage};
+
+intptr_t buttonProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return runControl(kButton, wnd, msg, wParam, lParam);
 }
 
 // ---- Static text -------------------------------------------------------------------------
@@ -570,10 +569,6 @@ struct BarLayout {
     int trackRight;
     int thumbWidth;
 };
-
-static ScrollState* barOf(Window* w) {
-    return static_cast<ScrollState*>(controlState(w));
-}
 
 static BarLayout barLayout(const Window* w) {
     Rect c = clientRect(w);
@@ -627,10 +622,8 @@ static void drawArrowButton(DC* dc, const Rect& r, bool pointsLeft, bool pressed
     }
 }
 
-static void paintScrollBar(Window* w, const ScrollState& s) {
-    PaintStruct ps;
-    DC* dc = beginPaint(w, &ps);
-    if (!dc) return;
+static void paintScrollBar(Window* w, DC* dc, void* state) {
+    const ScrollState& s = *static_cast<ScrollState*>(state);
     Rect c = clientRect(w);
     BarLayout l = barLayout(w);
     bool enabled = isWindowEnabled(w);
@@ -650,7 +643,6 @@ static void paintScrollBar(Window* w, const ScrollState& s) {
         drawEdge3d(dc, thumb, true);
         if (focusWindow() == w) drawFocusFrame(dc, Rect{thumb.left + 2, 2, thumb.right - 2, c.bottom - 2});
     }
-    endPaint(w, &ps);
 }
 
 static uint32_t requestOf(BarPart part) {
@@ -700,23 +692,18 @@ static void scrollKey(Window* w, ScrollState* s, uintptr_t vk) {
     sendScroll(w, SB_ENDSCROLL, 0);
 }
 
-intptr_t scrollBarProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-    if (msg == WM_CREATE) {
-        setControlState(wnd, new ScrollState);
-        return 0;
-    }
-    ScrollState* s = barOf(wnd);
-    if (!s) return defWindowProc(wnd, msg, wParam, lParam);
-    intptr_t result = 0;
-    if (commonControlMessage(wnd, msg, wParam, lParam, &result)) return result;
+static void* newScrollBar(Window*) {
+    return new ScrollState;
+}
+
+static void deleteScrollBar(Window*, void* state) {
+    delete static_cast<ScrollState*>(state);
+}
+
+static intptr_t scrollBarMessage(Window* wnd, void* state, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                 bool* handled) {
+    auto* s = static_cast<ScrollState*>(state);
     switch (msg) {
-    case WM_DESTROY:
-        setControlState(wnd, nullptr);
-        delete s;
-        return 0;
-    case WM_PAINT:
-        paintScrollBar(wnd, *s);
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
@@ -743,8 +730,15 @@ intptr_t scrollBarProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPa
         if (lParam) *reinterpret_cast<int*>(lParam) = s->max;
         return 0;
     default:
-        return defWindowProc(wnd, msg, wParam, lParam);
+        *handled = false;
+        return 0;
     }
+}
+
+static const ControlBehaviour kScrollBar = {newScrollBar, deleteScrollBar, paintScrollBar, scrollBarMessage};
+
+intptr_t scrollBarProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    return runControl(kScrollBar, wnd, msg, wParam, lParam);
 }
 
 }  // namespace pf
