@@ -105,39 +105,34 @@ void clickCentre(pf::Window* dlg, int id) {
     clickAt(pf::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-Step call(void (*fn)(pf::Window*)) {
+Step step(Step::Kind kind, int id, int value) {
     Step s;
-    s.kind = Step::Call;
-    s.call = fn;
-    return s;
-}
-
-Step press(int id) {
-    Step s;
-    s.kind = Step::Press;
-    s.id = id;
-    return s;
-}
-
-Step setValue(int id, int value) {
-    Step s;
-    s.kind = Step::SetValue;
+    s.kind = kind;
     s.id = id;
     s.value = value;
     return s;
 }
 
-Step keyStep(int vk) {
-    Step s;
-    s.kind = Step::Key;
-    s.value = vk;
+Step call(void (*fn)(pf::Window*)) {
+    Step s = step(Step::Call, 0, 0);
+    s.call = fn;
     return s;
 }
 
+Step press(int id) {
+    return step(Step::Press, id, 0);
+}
+
+Step setValue(int id, int value) {
+    return step(Step::SetValue, id, value);
+}
+
+Step keyStep(int vk) {
+    return step(Step::Key, 0, vk);
+}
+
 Step closeStep() {
-    Step s;
-    s.kind = Step::Close;
-    return s;
+    return step(Step::Close, 0, 0);
 }
 
 std::vector<int> gFocusIds;
