@@ -252,7 +252,13 @@ TEST_F(DialogTest, EndsByButtonsKeysAndTheCloseBox) {
         {"Cancel button", {press(2)}, pf::IDCANCEL},
         {"Enter presses the default button", {keyStep(pf::VK_RETURN)}, pf::IDOK},
         {"Escape is Cancel", {keyStep(pf::VK_ESCAPE)}, pf::IDCANCEL},
-        {"the close box is Cancel", {closeStep()}, pf::IDCANCEL},
+        {"the close request is Cancel", {closeStep()}, pf::IDCANCEL},
+        // The close box sits at the right end of the caption bar.
+        {"a click on the close box is Cancel", {call([](pf::Window* dlg) {
+             pf::Rect r = pf::windowRect(dlg);
+             clickAt(pf::Point{r.right - 10, r.top + 10});
+         })},
+         pf::IDCANCEL},
         {"Enter presses the focused push button", {keyStep(pf::VK_TAB), keyStep(pf::VK_RETURN)}, pf::IDCANCEL},
     };
     for (const EndCase& c : cases) {
@@ -286,9 +292,18 @@ TEST_F(DialogTest, TabWalksTheTabStopsAndEntersARadioGroupAtItsCheckedButton) {
         steps.push_back(keyStep(pf::VK_TAB));
         steps.push_back(call(noteFocus));
     }
+    for (int i = 0; i < 2; ++i) {
+        steps.push_back(call([](pf::Window*) {
+            hl::key(pf::VK_SHIFT, true);
+            hl::key(pf::VK_TAB, true);
+            hl::key(pf::VK_TAB, false);
+            hl::key(pf::VK_SHIFT, false);
+        }));
+        steps.push_back(call(noteFocus));
+    }
     steps.push_back(keyStep(pf::VK_ESCAPE));
     ASSERT_EQ(run(steps), pf::IDCANCEL);
-    EXPECT_EQ(gFocusIds, (std::vector<int>{1, 2, 3, 4, 6, 7, 9, 1}));
+    EXPECT_EQ(gFocusIds, (std::vector<int>{1, 2, 3, 4, 6, 7, 9, 1, 9, 7}));  // Shift+Tab goes back
 }
 
 std::vector<int> gChecks;
