@@ -118,22 +118,19 @@ u8 showNormalCursor(void*) { return setCursorOfSlot(1); }
 
 // ---- Warning dialogs -----------------------------------------------------------------------
 
-// The window system's dialog service has not landed yet: the warning's template caption and
-// lines go out in a message box of the same texts, which also needs no owner.
-static void runWarning(const char* caption, const char* line1, const char* line2) {
-    std::string text = std::string(line1) + "\n" + line2;
-    pf::messageBox(nullptr, text.c_str(), caption, pf::MB_OK);
+// Runs before any window exists, so the dialog has no owner.
+static void runWarning(u16 dialogId, const char* caption) {
+    QVDialogItem ok = {QV_ITEM_OK, 1, 0, 0, nullptr};
+    QVrunDialog(dialogId, caption, 1, &ok, nullptr);
 }
 
 u8 showResolutionWarning() {
-    runWarning("解像度を変更してください。", "このプログラムは現在の画面解像度では動作しません。",
-               "画面解像度を800×600以上に設定をしてからご利用下さい。");
+    runWarning(130, "解像度を変更してください。");
     return 1;
 }
 
 u8 showColorDepthWarning() {
-    runWarning("表示色を変更してください。", "このプログラムは、現在の色数では動作しません。   ",
-               "３万２０００色（１６Bit）以上に設定してからご利用下さい。");
+    runWarning(133, "表示色を変更してください。");
     return 1;
 }
 

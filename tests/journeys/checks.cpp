@@ -3,6 +3,7 @@
 #include "journey.h"
 
 #include "artbook/app_state.h"
+#include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 
 #include <cstdio>
@@ -223,6 +224,45 @@ static bool checkMessageBox(const JourneyLine& line, std::string* message) {
     return true;
 }
 
+// expect dialog ID: the dialog up now (0 for none); expect dialog seen K ID: the K-th one seen.
+static bool checkDialog(const JourneyLine& line, std::string* message) {
+    long id = 0, k = 0;
+    if (line.words.size() == 5 && line.words[2] == "seen") {
+        if (!number(line, 3, &k, message) || !number(line, 4, &id, message)) return false;
+        if (k < 1 || size_t(k) > gDialogLog.size()) return fail(message, "no dialog " + std::to_string(k) + " was seen");
+        return compare("dialog seen " + std::to_string(k), gDialogLog[k - 1], id, message);
+    }
+    if (!number(line, 2, &id, message)) return false;
+    return compare("dialog up", pf::dialogTemplateId(pf::currentDialog()), id, message);
+}
+
+// expect control ID [value V] [enabled E] [text "T"]: a control of the dialog up now.
+static bool checkControl(const JourneyLine& line, std::string* message) {
+    long id = 0;
+    if (!number(line, 2, &id, message)) return false;
+    pf::Window* control = pf::currentDialog() ? pf::getDlgItem(pf::currentDialog(), int(id)) : nullptr;
+    if (!control) return fail(message, "no control " + std::to_string(id) + " in a dialog up now");
+    std::string name = "control " + std::to_string(id);
+    for (size_t k = 3; k + 1 < line.words.size(); k += 2) {
+        const std::string& key = line.words[k];
+        if (key == "text") {
+            std::string actual = pf::windowTitle(control);
+            if (actual != toCp932(line.words[k + 1])) return fail(message, name + " text is \"" + actual + "\"");
+            continue;
+        }
+        long expected = 0, actual = 0;
+        if (!number(line, k + 1, &expected, message)) return false;
+        std::string kind = pf::windowClassName(control);
+        if (key == "enabled") actual = pf::isWindowEnabled(control) ? 1 : 0;
+        else if (key == "value" && kind == "SCROLLBAR") actual = pf::getScrollPos(control);
+        else if (key == "value" && kind == "COMBOBOX") actual = long(pf::sendMessage(control, pf::CB_GETCURSEL, 0, 0));
+        else if (key == "value") actual = long(pf::sendMessage(control, pf::BM_GETCHECK, 0, 0));
+        else return fail(message, "unknown control check " + key);
+        if (!compare(name + " " + key, actual, expected, message)) return false;
+    }
+    return true;
+}
+
 // expect transitions COUNT, or expect transition K effect E variant V speed S [start A B]
 static bool checkTransition(const JourneyLine& line, std::string* message) {
     long k = 0;
@@ -352,6 +392,7 @@ static const CheckRow kChecks[] = {
     {"transitions", checkTransition}, {"transition", checkTransition}, {"opened", checkOpened},
     {"dispatched", checkDispatched}, {"ini", checkIni},             {"pixel", checkPixel},
     {"gap", checkGap},               {"since", checkSince},         {"differ", checkDiffer},
+    {"dialog", checkDialog},         {"control", checkControl},
 };
 
 bool runCheck(const JourneyLine& line, std::string* message) {

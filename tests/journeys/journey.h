@@ -29,6 +29,8 @@ struct MessageBoxRecord {
 
 extern std::vector<TransitionRecord> gTransitionLog;
 extern std::vector<MessageBoxRecord> gMessageBoxLog;
+// Template ids of the dialogs seen up, in order.
+extern std::vector<int> gDialogLog;
 // QVstart's result, and whether the run got that far.
 extern bool gJourneyStarted;
 extern bool gJourneyStartCalled;

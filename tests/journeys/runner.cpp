@@ -9,12 +9,15 @@
 //   | click X Y [space] | click object N | key NAME [shift] [ctrl] [alt] | close | endsound
 //   | at TICKS INPUT... (queued that many ticks from now; reaches the opening and modal boxes)
 //   | at TICKS snapshot NAME
+//   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
+//   (lines after a modal box or dialog opens run inside its loop up to the next wait)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
 // Time: start | wait TICKS | run (until a pass does nothing) | snapshot NAME
 // Checks: expect WHAT ... (see checks.cpp)
 #include "journey.h"
 
 #include "artbook/app_state.h"
+#include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "platform/sound.h"
 
@@ -33,6 +36,7 @@ namespace fs = std::filesystem;
 
 std::vector<TransitionRecord> gTransitionLog;
 std::vector<MessageBoxRecord> gMessageBoxLog;
+std::vector<int> gDialogLog;
 bool gJourneyStarted = false;
 bool gJourneyStartCalled = false;
 std::string gJourneyOutput;
@@ -248,6 +252,61 @@ static bool queueInput(const JourneyLine& line, size_t first, uint64_t delayMs) 
     return false;
 }
 
+// ---- Dialogs and controls -----------------------------------------------------------------
+
+// The control with that id: in the dialog up now, else in any window of the program.
+static pf::Window* controlById(int id) {
+    if (pf::Window* dlg = pf::currentDialog()) return pf::getDlgItem(dlg, id);
+    for (pf::Window* top : pf::windowsInZOrder()) {
+        if (pf::Window* control = pf::findControl(top, id)) return control;
+    }
+    return nullptr;
+}
+
+// dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID
+static bool runDialogCommand(const JourneyLine& line, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    pf::Window* dlg = pf::currentDialog();
+    if (!dlg) {
+        *message = "no dialog is up";
+        return false;
+    }
+    long id = 0, value = 0;
+    if (w.size() == 2 && (w[1] == "ok" || w[1] == "cancel")) {
+        pf::sendMessage(dlg, pf::WM_COMMAND, w[1] == "ok" ? pf::IDOK : pf::IDCANCEL, 0);
+        return true;
+    }
+    if (w.size() == 3 && w[1] == "click" && parseNumber(w[2], &id) && pf::getDlgItem(dlg, int(id))) {
+        pf::sendMessage(pf::getDlgItem(dlg, int(id)), pf::BM_CLICK, 0, 0);
+        return true;
+    }
+    if (w.size() == 4 && w[1] == "set" && parseNumber(w[2], &id) && parseNumber(w[3], &value)) {
+        pf::Window* control = pf::getDlgItem(dlg, int(id));
+        if (!control) {
+            *message = "the dialog has no control " + w[2];
+            return false;
+        }
+        if (pf::windowClassName(control) == "SCROLLBAR") pf::setScrollPos(control, int(value), true);
+        else pf::sendMessage(control, pf::BM_SETCHECK, uintptr_t(value), 0);
+        return true;
+    }
+    *message = "dialog set ID VALUE | ok | cancel | click ID";
+    return false;
+}
+
+// combo ID ITEM: selects item ITEM (from 0) as a user would, with the change notification.
+static bool chooseComboItem(const JourneyLine& line, std::string* message) {
+    long id = 0, item = 0;
+    pf::Window* combo = nullptr;
+    if (parseNumber(line.words[1], &id) && parseNumber(line.words[2], &item)) combo = controlById(int(id));
+    if (!combo || pf::sendMessage(combo, pf::CB_SETCURSEL, uintptr_t(item), 0) == pf::CB_ERR) {
+        *message = "no combo box " + line.words[1] + " with item " + line.words[2];
+        return false;
+    }
+    pf::notifyParent(combo, pf::CBN_SELCHANGE);
+    return true;
+}
+
 // ---- Records the runner keeps --------------------------------------------------------------
 
 static QVEffectProc gOriginalEffects[8];
@@ -274,16 +333,44 @@ static void recordEffects() {
     }
 }
 
+static std::string gScriptPath;
+static void report(const std::string& script, const JourneyLine& line, const std::string& message);
+static bool runLine(const JourneyLine& line, std::string* message);
+
 // Message boxes and dialogs run loops of their own; a message left for the probe window is
 // delivered there, so the probe sees what is up.
 static pf::Window* gProbe = nullptr;
 static bool gProbePosted = false;
+
+// The script, and the next line to run: lines run from the main loop and, while a modal
+// box or dialog is up, from inside its loop, up to the next line that lets time pass.
+static std::vector<JourneyLine> gLines;
+static size_t gNextLine = 0;
+
+static bool modalUp() {
+    return pf::currentMessageBox(nullptr, nullptr) || pf::currentDialog() != nullptr;
+}
+
+static bool letsTimePass(const JourneyLine& line) {
+    const std::string& w = line.words[0];
+    return w == "wait" || w == "run" || w == "start";
+}
+
+static void runLinesInsideModal() {
+    while (gNextLine < gLines.size() && modalUp() && !letsTimePass(gLines[gNextLine])) {
+        const JourneyLine& line = gLines[gNextLine++];
+        std::string message;
+        if (!runLine(line, &message)) report(gScriptPath, line, message);
+    }
+}
 
 static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     if (msg != pf::WM_USER) return pf::defWindowProc(wnd, msg, wParam, lParam);
     gProbePosted = false;
     MessageBoxRecord box;
     if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
+    if (pf::currentDialog()) gDialogLog.push_back(pf::dialogTemplateId(pf::currentDialog()));
+    runLinesInsideModal();
     return 0;
 }
 
@@ -379,7 +466,6 @@ static void finishProgram() {
     if (gJourneyStarted) QVfinish();
 }
 
-static std::string gScriptPath;
 static void report(const std::string& script, const JourneyLine& line, const std::string& message);
 static bool runLine(const JourneyLine& line, std::string* message);
 
@@ -506,6 +592,8 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         if (!QVpostEvent(&event, 0)) *message = "the event queue is full";
         return message->empty();
     }
+    if (w[0] == "dialog") return runDialogCommand(line, message);
+    if (w[0] == "combo" && w.size() == 3) return chooseComboItem(line, message);
     if (w[0] == "endsound") {
         if (!pf::waveEndCurrent()) *message = "no sound plays";
         return message->empty();
@@ -539,12 +627,13 @@ int main(int argc, char** argv) {
     }
     gJourneyName = fs::path(script).stem().string();
     fs::create_directories(gJourneyOutput);
-    std::vector<JourneyLine> lines = readScript(script);
-    if (lines.empty()) {
+    gLines = readScript(script);
+    if (gLines.empty()) {
         std::fprintf(stderr, "%s: empty or missing script\n", script.c_str());
         return 2;
     }
-    for (const JourneyLine& line : lines) {
+    while (gNextLine < gLines.size()) {
+        const JourneyLine& line = gLines[gNextLine++];
         std::string message;
         if (!runLine(line, &message)) report(script, line, message);
     }
