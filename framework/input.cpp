@@ -198,8 +198,10 @@ bool QVonPaint(HWND wnd, u32 msg, WPARAM wParam, LPARAM lParam) {
         if (entry.backDC && entry.backBitmap) {
             RECT client = pf::clientRect(wnd);
             i32 x = n == 1 ? gOriginX : 0, y = n == 1 ? gOriginY : 0;
-            i32 w = std::min(pf::surfaceWidth(entry.backBitmap), client.right - client.left);
-            i32 h = std::min(pf::surfaceHeight(entry.backBitmap), client.bottom - client.top);
+            // Up to the client's far edge: with a negative origin the canvas starts above or
+            // left of the client and must still reach its last row and column.
+            i32 w = std::min(pf::surfaceWidth(entry.backBitmap), client.right - client.left - x);
+            i32 h = std::min(pf::surfaceHeight(entry.backBitmap), client.bottom - client.top - y);
             pf::bitBlt(dc, x, y, w, h, entry.backDC, 0, 0);
         }
     }

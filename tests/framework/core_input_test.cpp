@@ -342,6 +342,25 @@ TEST_F(CoreInputTest, PaintCopiesTheBackBufferAtTheOriginAndLeavesTheMargins) {
     EXPECT_EQ(desktopPixel(gOriginX + 110, gOriginY + 110), 0xFF0000u);
 }
 
+TEST_F(CoreInputTest, PaintFillsTheClientWhenTheCanvasOverhangsTheDesktop) {
+    Title t = inputTitle();
+    t.desktopWidth = 900;  // the 800 x 600 canvas sits at (50, -5)
+    t.desktopHeight = 590;
+    t.windows[0].def.background = 1;  // white canvas
+    ASSERT_TRUE(startTitle(t));
+    ASSERT_EQ(gOriginY, -5);
+    RECT bottom = {0, 580, 800, 600};
+    QVColor green = {0, 255, 0};
+    QVfillRect(gWindows[0].backDC, &bottom, &green);
+    pf::invalidateRect(gWindows[0].hwnd, nullptr, true);
+    settle();
+    // The last client row shows canvas row 594, not the class background.
+    EXPECT_EQ(desktopPixel(gOriginX + 10, 589), 0x00FF00u);
+    EXPECT_EQ(desktopPixel(gOriginX + 10, 570), 0xFFFFFFu);
+    EXPECT_EQ(desktopPixel(gOriginX - 1, 300), 0x000000u);
+    EXPECT_EQ(desktopPixel(gOriginX + 800, 300), 0x000000u);
+}
+
 TEST_F(CoreInputTest, APaintOfWindow8CopiesItsBackBuffer) {
     Title t = inputTitle();
     t.windows.push_back({8, {QV_WINDOW_BORDERED, 1, 0, 0, {900, 10, 950, 40}}});
