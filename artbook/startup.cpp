@@ -251,14 +251,15 @@ static void showStill(int n, const u8* musicPath) {
     }
 }
 
-// A click on still 1 is dropped; on still 2 or 3 it jumps to still 4; on still 4 it ends.
+// A click on still 1 is dropped; on still 2 or 3 it jumps to still 4; on still 4 it ends the
+// opening (its release ends the final wait).
 static void playOpeningStills(const u8* musicPath) {
     takeMouseMessages(3);
     QVTick deadline = 0;
     int shown = 0;
     while (shown < OPENING_STILL_COUNT) {
         if (takeMouseMessage()) {
-            if (shown == 4) return;
+            if (shown == 4) break;
             if (shown == 2 || shown == 3) {
                 takeMouseMessages(3);
                 deadline = QVgetTick();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 struct DisplayCase {
     i32 width;
     i32 height;
@@ -57,4 +60,20 @@ TEST_F(StartupBookmarks, MissingFileGivesAnEmptyList) {
     readSavedBookmarks();
     EXPECT_EQ(gSavedBookmarkCount, 0);
     EXPECT_EQ(gSavedBookmarks[0], 0);
+}
+
+TEST_F(StartupBookmarks, PreInitialisationNamesTheProgramAndReadsTheBookmarks) {
+    writeIni("[Config]\nSiori1=30\n");
+    gCommandLine = nullptr;
+    i32 savedMode = gDisplayMode;
+    ASSERT_TRUE(preInitApplication());
+    gDisplayMode = savedMode;
+    EXPECT_STREQ(gClassName, "HANAMO");
+    // The title as Shift-JIS bytes.
+    EXPECT_STREQ(gWindowTitle, "\x89\xd4\x91\x94\x20\x89\xe6\x8f\x57");
+    EXPECT_EQ(gHooks[QV_HOOK_INIT - 1], startApplication);
+    EXPECT_EQ(gHooks[QV_HOOK_EXIT - 1], shutDownApplication);
+    EXPECT_EQ(gSavedBookmarkCount, 1);
+    EXPECT_EQ(gSavedBookmarks[0], 30);
+    std::fill(std::begin(gHooks), std::end(gHooks), nullptr);
 }
