@@ -90,6 +90,20 @@ TEST_F(CoreTimerTest, MissedPeriodsAreReportedOnceAndDropped) {
     EXPECT_EQ(gTimers[2].due, QVgetTick() + 60);
 }
 
+TEST_F(CoreTimerTest, AChannelArmedJustBeforeTheMillisecondCountPasses32BitsExpires) {
+    const uint64_t wrap = uint64_t(1) << 32;  // where a 32-bit millisecond count would wrap
+    pf::headless::advance(wrap - 1000 - pf::clockMs());
+    QVTick start = QVgetTick();
+    ASSERT_TRUE(QVsetTimerSeconds(1, 2));  // due about 1.04 s after the wrap point
+    toTick(start + 119);
+    EXPECT_TRUE(pollRound().empty());
+    toTick(start + 120);
+    ASSERT_GT(pf::clockMs(), wrap);
+    EXPECT_EQ(QVgetTick(), pf::clockMs() / 17);
+    EXPECT_EQ(pollRound(), std::vector<u16>{1});
+    EXPECT_EQ(gTimers[0].due, start + 240);
+}
+
 TEST_F(CoreTimerTest, StoppedChannelsNeverExpire) {
     QVsetTimerSeconds(1, 1);
     QVsetTimerSeconds(1, 0);
