@@ -63,6 +63,11 @@ void waveCloseAll();
 // Stop, pause, a new play and close take back a notification of the device that is still
 // waiting in the queue, so a completion is reported only for the run that is still current.
 
+// Posts the notifications of devices that ended on the audio thread. Every call above does
+// it too, as do the message peek and the waits of the window system, and the mix when it
+// runs on this thread (headless waits).
+void deliverWaveNotifications();
+
 // ---- Mixing ------------------------------------------------------------------------------
 
 enum : int { WAVE_OUTPUT_RATE = 44100 };
@@ -84,8 +89,5 @@ uint16_t waveGain();
 // Ends the file that started playing last (of those still playing) as if it had reached its
 // end; false when none plays.
 bool waveEndCurrent();
-// Posts the notifications of devices that ended on the audio thread; every call above does
-// it too, and so does the mix when it runs on this thread (headless waits).
-void deliverWaveNotifications();
 
 }  // namespace pf
