@@ -240,3 +240,43 @@ TEST_F(CoreSceneTest, LayoutEditorsChangeTheStaticRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SceneTableCase {
+    const char* what;
+    u32 objectCount;
+    u32 type;
+    u32 window;
+    u32 nextScene;
+    bool valid;
+};
+
+TEST(CoreSceneTables, AreCheckedOnceBeforeAnyIsUsed) {
+    const SceneTableCase cases[] = {
+        {"a good table", 2, 5, 1, 2, true},
+        {"the largest scene", 256, 48, 8, 0, true},
+        {"no type", 1, 0, 2, 1, true},
+        {"257 objects", 257, 5, 1, 1, false},
+        {"type 49", 1, 49, 1, 1, false},
+        {"window 0", 1, 5, 0, 1, false},
+        {"window 9", 1, 5, 9, 1, false},
+        {"a next scene past the table", 1, 5, 1, 3, false},
+    };
+    static QVObjectDef objects[257];
+    for (const SceneTableCase& c : cases) {
+        for (QVObjectDef& def : objects) def = {c.window, 1, c.type, {}, 0, 0, 0, 10, 10, {}};
+        const QVEventDef events[] = {{0x1001, nullptr, c.nextScene}};
+        const QVSceneDef scenes[] = {
+            {c.objectCount, objects, nullptr, 1, events},
+            {0, nullptr, nullptr, 0, nullptr},
+        };
+        EXPECT_EQ(QVvalidateScenes(scenes, 2), c.valid) << c.what;
+    }
+    // A count without its list, and no scenes at all.
+    const QVSceneDef missingList[] = {{1, nullptr, nullptr, 0, nullptr}};
+    EXPECT_FALSE(QVvalidateScenes(missingList, 1));
+    EXPECT_FALSE(QVvalidateScenes(nullptr, 0));
+}
+
+}  // namespace
