@@ -12,6 +12,8 @@
 //   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
 //   (lines after a modal box or dialog opens run inside its loop up to the next wait)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
+// Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args)
+// Records: cleartrace (forgets the events dispatched so far)
 // Time: start | wait TICKS | run (until a pass does nothing) | snapshot NAME
 // Checks: expect WHAT ... (see checks.cpp)
 #include "journey.h"
@@ -122,6 +124,38 @@ static std::vector<JourneyLine> readScript(const std::string& path) {
         if (!line.words.empty()) lines.push_back(line);
     }
     return lines;
+}
+
+// "define NAME" ... "end" keeps lines that "do NAME ARG..." repeats with $1, $2... replaced,
+// so that a table of cases reads as one "do" line per case. The lines report the do's number.
+static std::vector<JourneyLine> expandMacros(const std::vector<JourneyLine>& lines) {
+    std::map<std::string, std::vector<JourneyLine>> macros;
+    std::vector<JourneyLine> out;
+    std::vector<JourneyLine>* body = nullptr;
+    for (const JourneyLine& line : lines) {
+        const std::vector<std::string>& w = line.words;
+        if (w[0] == "define" && w.size() == 2) {
+            body = &macros[w[1]];
+        } else if (w[0] == "end" && body) {
+            body = nullptr;
+        } else if (body) {
+            body->push_back(line);
+        } else if (w[0] == "do" && w.size() >= 2 && macros.count(w[1])) {
+            for (JourneyLine step : macros[w[1]]) {
+                step.number = line.number;
+                for (std::string& word : step.words) {
+                    long k = 0;
+                    if (word.size() >= 2 && word[0] == '$' && parseNumber(word.substr(1), &k) && k >= 1 &&
+                        size_t(k) + 1 < w.size())
+                        word = w[size_t(k) + 1];
+                }
+                out.push_back(step);
+            }
+        } else {
+            out.push_back(line);
+        }
+    }
+    return out;
 }
 
 // ---- Coordinates and keys ------------------------------------------------------------------
@@ -592,6 +626,10 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         if (!QVpostEvent(&event, 0)) *message = "the event queue is full";
         return message->empty();
     }
+    if (w[0] == "cleartrace") {
+        QVclearTrace();
+        return true;
+    }
     if (w[0] == "dialog") return runDialogCommand(line, message);
     if (w[0] == "combo" && w.size() == 3) return chooseComboItem(line, message);
     if (w[0] == "endsound") {
@@ -627,7 +665,7 @@ int main(int argc, char** argv) {
     }
     gJourneyName = fs::path(script).stem().string();
     fs::create_directories(gJourneyOutput);
-    gLines = readScript(script);
+    gLines = expandMacros(readScript(script));
     if (gLines.empty()) {
         std::fprintf(stderr, "%s: empty or missing script\n", script.c_str());
         return 2;
