@@ -261,6 +261,18 @@ WorkId workIdOf(WorkRef ref);
 // The visual index's chapter names, four lines each ended by "\n" (CP932).
 extern const char gChapterNames[];
 
+// ---- Collection ----------------------------------------------------------------------------
+
+enum { COLLECTION_ITEM_COUNT = 10 };
+
+// A region of a page picture in 800 x 600 design coordinates.
+struct PageRegion {
+    i16 x, y, w, h;
+};
+// Entry n - 1: where the page picture shows item n (items 1..5 on page 1, 6..10 on page 2),
+// the click area of the item's button, object 20 + n.
+extern const PageRegion gCollectionItemRegions[COLLECTION_ITEM_COUNT];
+
 // ---- Handlers the scene tables bind --------------------------------------------------------
 
 // Start-up and quit.

@@ -265,3 +265,43 @@ TEST(ChapterNames, FourLinesInCp932EachEndedByANewline) {
     EXPECT_EQ(u8(gChapterNames[0]), 0x81);
     EXPECT_EQ(u8(gChapterNames[1]), 0x9F);
 }
+
+// ---- Collection items ----------------------------------------------------------------------
+
+static bool overlap(const PageRegion& a, const PageRegion& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(CollectionItemRegions, SampleRowsAsThePagesPlaceThem) {
+    struct Row {
+        int item;
+        PageRegion region;
+    };
+    const Row rows[] = {
+        {1, {21, 54, 307, 342}}, {3, {616, 97, 117, 436}}, {4, {333, 0, 277, 346}},
+        {6, {81, 60, 266, 476}}, {9, {388, 108, 166, 224}}, {10, {413, 363, 331, 184}},
+    };
+    for (const Row& r : rows) {
+        const PageRegion& g = gCollectionItemRegions[r.item - 1];
+        EXPECT_EQ(g.x, r.region.x) << "item " << r.item;
+        EXPECT_EQ(g.y, r.region.y) << "item " << r.item;
+        EXPECT_EQ(g.w, r.region.w) << "item " << r.item;
+        EXPECT_EQ(g.h, r.region.h) << "item " << r.item;
+    }
+}
+
+// A click must name one item: the five regions of a page lie apart, inside the 800 x 600 page.
+TEST(CollectionItemRegions, TheItemsOfAPageLieApartOnThePage) {
+    for (int item = 1; item <= COLLECTION_ITEM_COUNT; item++) {
+        const PageRegion& r = gCollectionItemRegions[item - 1];
+        EXPECT_GT(r.w, 0) << "item " << item;
+        EXPECT_GT(r.h, 0) << "item " << item;
+        EXPECT_GE(r.x, 0) << "item " << item;
+        EXPECT_GE(r.y, 0) << "item " << item;
+        EXPECT_LE(r.x + r.w, 800) << "item " << item;
+        EXPECT_LE(r.y + r.h, 600) << "item " << item;
+        int page = (item - 1) / 5;
+        for (int other = page * 5 + 1; other < item; other++)
+            EXPECT_FALSE(overlap(r, gCollectionItemRegions[other - 1])) << "items " << other << " and " << item;
+    }
+}
