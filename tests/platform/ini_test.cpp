@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,6 +226,26 @@ TEST_F(Profiles, AFailedWriteLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
+    EXPECT_EQ(profileText(), old);
+    EXPECT_TRUE(strayFiles(folder).empty());
+    EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 12);
+}
+
+// Writes in a child process that may not write the profile folder: root ignores folder
+// permissions, so as root the child drops to the unprivileged "nobody" first.
+bool writeWithoutFolderRights(const char* value) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+    return pf::writeProfileString("Config", "Siori1", value, "HANAMO.INI");
+}
+
+TEST_F(Profiles, AWriteIntoAnUnwritableFolderFailsAndKeepsTheOldFile) {
+    const std::string old = "[Config]\nSiori1=12\n";
+    writeProfile(old);
+    namespace fs = std::filesystem;
+    fs::permissions(root.path, fs::perms(0755));
+    fs::permissions(folder, fs::perms(0555));
+    EXPECT_EXIT(std::_Exit(writeWithoutFolderRights("99") ? 1 : 0), ::testing::ExitedWithCode(0), "");
+    fs::permissions(folder, fs::perms(0755));
     EXPECT_EQ(profileText(), old);
     EXPECT_TRUE(strayFiles(folder).empty());
     EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 12);
