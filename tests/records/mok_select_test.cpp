@@ -104,6 +104,38 @@ TEST_F(MokTest, SelectWithoutConditionsCountsTheRecords) {
     EXPECT_EQ(mokSelect(2, nullptr, nullptr, nullptr, nullptr, 0, 0), MOK_ERR_HANDLE);
 }
 
+TEST_F(MokTest, CountsAndSelectionsGoPastSixteenBits) {
+    // 70000 records: past both 32767 and 65535. Field 1 holds r % 2, field 2 holds r.
+    const int32_t records = 70000;
+    MokTable t;
+    t.recordLength = 6;
+    mokAddField(&t, MOK_FIELD_INT16, 0, 0);
+    mokAddField(&t, MOK_FIELD_INT32, 2, 0);
+    for (int32_t r = 1; r <= records; r++) {
+        mokAddRecord(&t);
+        mokPutInt16(&t, r, 1, int16_t(r % 2));
+        mokPutInt32(&t, r, 2, r);
+    }
+    for (MokByteOrder order : kOrders) {
+        std::string path = writeTable("many.mok", t, order);
+        for (int16_t flag : kLoadFlags) {
+            SCOPED_TRACE(std::string(orderName(order)) + ", " + loadName(flag));
+            MokHandle h = openOne(path, flag);
+            ASSERT_EQ(h, 1);
+            EXPECT_EQ(mokSelect(h, nullptr, nullptr, nullptr, nullptr, 0, 0), records);
+            EXPECT_EQ(mokGetSelected(h, records), records);
+            EXPECT_EQ(mokGetSelected(h, records + 1), MOK_NONE);
+            EXPECT_EQ(readRecord(h, records, t.recordLength), tableRecord(t, records));
+
+            EXPECT_EQ(selectWhere(h, {{1, MOK_OP_EQUAL, "1"}}), records / 2);
+            EXPECT_EQ(mokGetSelected(h, records / 2), records - 1);
+            EXPECT_EQ(selectWhere(h, {{2, MOK_OP_EQUAL, "69999"}}, 1), 1);
+            EXPECT_EQ(selection(h), (Records{69999}));
+            closeOne(h);
+        }
+    }
+}
+
 TEST_F(MokTest, SelectionsBelongToTheirFileAndMoveDownWithIt) {
     MokHandle a = openOne(writeTable("a.mok", makeSearchTable(10), MOK_LITTLE_ENDIAN), 1);
     MokHandle b = openOne(writeTable("b.mok", makeSearchTable(30), MOK_BIG_ENDIAN), 0);
