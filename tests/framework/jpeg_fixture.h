@@ -12,7 +12,7 @@ extern "C" {
 
 namespace jpegtest {
 
-enum class Kind { Colour, Grey, Progressive, Cmyk };
+enum class Kind { Colour, Grey, Progressive, Cmyk, Ycck };
 
 // A w x h picture with smooth gradients, encoded at quality 90.
 inline std::vector<uint8_t> encodeJpeg(int width, int height, Kind kind) {
@@ -25,9 +25,11 @@ inline std::vector<uint8_t> encodeJpeg(int width, int height, Kind kind) {
     jpeg_mem_dest(&c, &out, &size);
     c.image_width = JDIMENSION(width);
     c.image_height = JDIMENSION(height);
-    c.input_components = kind == Kind::Grey ? 1 : kind == Kind::Cmyk ? 4 : 3;
-    c.in_color_space = kind == Kind::Grey ? JCS_GRAYSCALE : kind == Kind::Cmyk ? JCS_CMYK : JCS_RGB;
+    bool fourComponents = kind == Kind::Cmyk || kind == Kind::Ycck;
+    c.input_components = kind == Kind::Grey ? 1 : fourComponents ? 4 : 3;
+    c.in_color_space = kind == Kind::Grey ? JCS_GRAYSCALE : fourComponents ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
+    if (kind == Kind::Ycck) jpeg_set_colorspace(&c, JCS_YCCK);
     jpeg_set_quality(&c, 90, TRUE);
     if (kind == Kind::Progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);

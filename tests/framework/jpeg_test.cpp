@@ -1,5 +1,6 @@
 // JPEG pictures: baseline, progressive and greyscale decodes against the library's own, the
 // error box, refused pictures and the mouse clicks discarded while decoding.
+#include "core_title.h"
 #include "framework/qvlib.h"
 #include "jpeg_fixture.h"
 #include "platform/headless/headless.h"
@@ -149,6 +150,7 @@ const Failure kFailures[] = {
     {"empty", [] { return std::vector<uint8_t>{}; }, "Empty input file"},
     {"not_jpeg", [] { return std::vector<uint8_t>{'B', 'M', 1, 2, 3}; }, "Not a JPEG file: starts with 0x42 0x4d"},
     {"cmyk", [] { return encodeJpeg(8, 8, Kind::Cmyk); }, "Unsupported color conversion request"},
+    {"ycck", [] { return encodeJpeg(8, 8, Kind::Ycck); }, "Unsupported color conversion request"},
     {"header_cut", cutInHeader, nullptr},
 };
 
@@ -230,6 +232,88 @@ TEST_F(Jpeg, DiscardsOneMouseButtonMessagePerScanLine) {
         EXPECT_EQ(left, c.left) << c.posted;
         EXPECT_TRUE(pf::peekMessage(&m, nullptr, pf::WM_KEYDOWN, pf::WM_KEYDOWN, true));
     }
+}
+
+// ---- The error box inside a running title -------------------------------------------------
+
+// One object bound to recordA, on the main window.
+QVObjectDef gBoxObjects[] = {
+    {1, 1, 5, {coretest::kRed, 0, 0, 0}, 0x2001, 100, 100, 20, 10, {}},
+};
+const QVEventDef kBoxEvents[] = {{0x2001, coretest::recordA, 1}, {QV_EVENT_KEY, coretest::recordA, 1}};
+
+// What the title's windows did while the box was up.
+struct WhileBoxUp {
+    int phase = 0;
+    size_t callsBefore = 0, callsDuring = 0;
+    pf::Rgb painted = 0;
+};
+WhileBoxUp gWhileUp;
+pf::Window* gTitleWatcher = nullptr;
+
+// Round 1 (the box is up): an event waits in the queue, a key reaches the main window and a
+// part of its back buffer changes and is invalidated. Round 2: what happened, then close.
+intptr_t titleWatcherProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg != kWatchBox) return pf::defWindowProc(wnd, msg, wParam, lParam);
+    if (!pf::currentMessageBox(nullptr, nullptr)) {
+        pf::postMessage(wnd, kWatchBox, 0, 0);
+        return 0;
+    }
+    HWND main = gWindows[0].hwnd;
+    if (gWhileUp.phase == 0) {
+        gWhileUp.callsBefore = coretest::gCalls.size();
+        QVEvent e{0x2001, 0, 0, 1, 0, 0};
+        QVpostEvent(&e, 1);
+        pf::postMessage(main, pf::WM_KEYDOWN, 'A', 0);
+        pf::fillRect(gWindows[0].backDC, pf::Rect{0, 0, 30, 30}, pf::rgb(1, 2, 3));
+        pf::invalidateRect(main, nullptr, false);
+        gWhileUp.phase = 1;
+        pf::postMessage(wnd, kWatchBox, 0, 0);
+        return 0;
+    }
+    pf::updateWindow(main);  // the paint, without waiting for the queue to run dry
+    gWhileUp.callsDuring = coretest::gCalls.size() - gWhileUp.callsBefore;
+    gWhileUp.painted = coretest::desktopPixel(gOriginX + 5, gOriginY + 5);
+    pf::headless::key(pf::VK_RETURN, true);
+    pf::headless::key(pf::VK_RETURN, false);
+    return 0;
+}
+
+using JpegErrorBox = coretest::CoreTest;
+
+TEST_F(JpegErrorBox, FrameworkWindowsTakeNoInputAndDispatchNothingButStillPaint) {
+    coretest::Title title;
+    title.scenes = {{1, gBoxObjects, nullptr, 2, kBoxEvents}};
+    ASSERT_TRUE(coretest::startTitle(title));
+    coretest::settle();
+    pf::WindowClass wc;
+    wc.name = "JpegTitleWatcher";
+    wc.proc = titleWatcherProc;
+    pf::registerClass(wc);
+    gTitleWatcher = pf::createWindow("JpegTitleWatcher", "", pf::WS_POPUP | pf::WS_VISIBLE, 0,
+                                     pf::Rect{0, 0, 8, 8}, nullptr);
+    ASSERT_NE(gTitleWatcher, nullptr);
+    coretest::settle();
+
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("hanamo_jpeg_box_" + std::to_string(::getpid()) + ".JPG");
+    ASSERT_TRUE(writeFile(path.string(), {}));
+    gWhileUp = WhileBoxUp{};
+    pf::postMessage(gTitleWatcher, kWatchBox, 0, 0);
+    EXPECT_EQ(QVloadJPEG(path.string().c_str()), nullptr);
+    std::filesystem::remove(path);
+    ASSERT_EQ(gWhileUp.phase, 1);
+    EXPECT_EQ(gWhileUp.callsDuring, 0u);
+    EXPECT_EQ(gWhileUp.painted, pf::rgb(1, 2, 3));
+    EXPECT_EQ(gJpegErrorBoxUp, 0);
+
+    // Afterwards the waiting event is dispatched; the key sent meanwhile was not taken.
+    coretest::settle();
+    std::vector<u32> codes;
+    for (const coretest::Call& c : coretest::gCalls)
+        if (c.what == "A") codes.push_back(c.event.code);
+    EXPECT_EQ(codes, std::vector<u32>{0x2001});
+    pf::destroyWindow(gTitleWatcher);
 }
 
 }  // namespace
