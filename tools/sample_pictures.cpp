@@ -293,12 +293,25 @@ static void drawDetailCard(Canvas& c, const pf::Rect& r, int detail) {
     freeCanvas(t);
 }
 
+// Item n of the collection (folder 11) over the whole region its click area takes.
+static void drawCollectionItem(Canvas& c, int item) {
+    const PageRegion& r = gCollectionItemRegions[item - 1];
+    Canvas t = newCanvas(r.w, r.h);
+    drawWork(t, 11, item);
+    pf::bitBlt(c.dc, r.x, r.y, r.w, r.h, t.dc, 0, 0);
+    freeCanvas(t);
+}
+
 static void writeBackgrounds(const std::string& folder) {
     for (const Background& b : kBackgrounds) {
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, int(b.scene) * 23, b.title);
         if (b.scene == SCENE_DETAIL_GALLERY) {
             for (int d = 1; d <= DETAIL_COUNT; ++d) drawDetailCard(c, rectOf(objectOf(b.scene, d + 1)), d);
+        }
+        if (b.scene == SCENE_COLLECTION) {
+            int page = b.n - 70;
+            for (int item = (page - 1) * 5 + 1; item <= page * 5; ++item) drawCollectionItem(c, item);
         }
         if (b.scene == SCENE_POEMS) {
             int page = b.n - 200;

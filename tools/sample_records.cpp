@@ -41,7 +41,11 @@ std::string chapterLine(int chapter) {
     return kNames[chapter - 1];
 }
 
+// The collection's items, as the labels of their buttons name them.
+static const char* const kItems[10] = {"扇子", "手鏡", "櫛", "帯留", "文箱", "絵葉書", "便箋", "栞", "硯", "日傘"};
+
 std::string workTitle(int chapter, int number) {
+    if (chapter == 11 && number >= 1 && number <= 10) return kItems[number - 1];
     if (chapter == 1 && number == 30) return fullText(128);
     if ((chapter == 2 && number == 10) || (chapter == 3 && number == 5)) return longTitle(chapter == 3);
     int k = chapter * 31 + number;
@@ -181,8 +185,6 @@ static void writeChronology(const std::string& folder) {
 }
 
 // ---- Collection and details -------------------------------------------------------------
-
-static const char* const kItems[] = {"扇子", "手鏡", "櫛", "帯留", "文箱", "絵葉書", "便箋", "栞", "硯", "日傘"};
 
 static void writeCollection(const std::string& folder) {
     MokTable t;

@@ -1,6 +1,8 @@
-// Helpers of the content tests: CP932 texts written as UTF-8, and the generated sample
-// folders and their files.
+// Helpers of the content tests: CP932 texts written as UTF-8, regions of a page, and the
+// generated sample folders and their files.
 #pragma once
+
+#include "artbook/artbook.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -23,6 +25,11 @@ inline std::string cp932(const char* utf8) {
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
+}
+
+// Whether two regions share a pixel.
+inline bool overlaps(const PageRegion& a, const PageRegion& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 // The folders the build generates (the sample_content target).

@@ -480,6 +480,46 @@ TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
     }
 }
 
+// How much the pixels of area change along its rows, leaving out those under an object of the
+// scene or inside one of the skipped regions: the screens' grounds are even along a row, a
+// picture drawn there is not.
+double rowDetail(const Picture& page, const PageRegion& area, u32 scene, const PageRegion* skip, int skipCount) {
+    const QVSceneDef& s = gScenes[scene - 1];
+    double sum = 0;
+    int n = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x + 1 < area.x + area.w; ++x) {
+            PageRegion pair{i16(x), i16(y), 2, 1};
+            bool left = false;
+            for (u32 i = 2; i <= s.objectCount && !left; ++i) {
+                const QVObjectDef& o = s.objects[i - 1];
+                left = o.group == GROUP_SCREEN && overlaps(pair, {i16(o.x), i16(o.y), i16(o.w), i16(o.h)});
+            }
+            for (int k = 0; k < skipCount && !left; ++k) left = overlaps(pair, skip[k]);
+            if (left) continue;
+            uint32_t a = page.at(x, y), b = page.at(x + 1, y);
+            for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+            ++n;
+        }
+    return n ? sum / (3.0 * n) : 0;
+}
+
+// Each page shows its five items where their click areas lie, and nothing else between the
+// title and the bottom bar.
+TEST_F(Sample, CollectionPagesShowTheirItemsInTheirRegions) {
+    for (int page = 1; page <= 2; ++page) {
+        Picture p(QVloadJPEG(path(PATH_MENU_PICTURE, i16(70 + page)).c_str()));
+        ASSERT_NE(p.dib, nullptr) << "page " << page;
+        const PageRegion* own = &gCollectionItemRegions[(page - 1) * 5];
+        for (int k = 0; k < 5; ++k) {
+            PageRegion core{i16(own[k].x + own[k].w / 4), i16(own[k].y + own[k].h / 4), i16(own[k].w / 2), i16(own[k].h / 2)};
+            EXPECT_GT(rowDetail(p, core, SCENE_COLLECTION, nullptr, 0), 4.0)
+                << "page " << page << " does not show item " << (page - 1) * 5 + k + 1;
+        }
+        EXPECT_LT(rowDetail(p, {0, 60, 800, 480}, SCENE_COLLECTION, own, 5), 1.5) << "page " << page;
+    }
+}
+
 // ---- Sounds -------------------------------------------------------------------------------------
 
 pf::WaveData waveOf(const std::string& file) {
