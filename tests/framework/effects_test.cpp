@@ -1,5 +1,6 @@
 // Transition effects on the headless desktop: final pixels, step order, waits on the virtual
 // clock, clicks discarded during a transition, and the effect table's checks.
+#include "core_title.h"
 #include "framework/qvlib.h"
 #include "platform/headless/headless.h"
 
@@ -486,6 +487,63 @@ TEST_F(Effects, SetObjectTransitionChecksEveryArgument) {
     }
     gObjects = saved;
     delete table;
+}
+
+// ---- Objects through the redraw ----------------------------------------------------------
+
+QVObjectDef gTransitionObjects[] = {
+    {1, 1, 5, {coretest::kBig, 0, 0, 0}, 0, 100, 100, 40, 32, {}},  // rows of 8 for effect 5
+};
+const QVEventDef gTransitionEvents[] = {{0x1001, coretest::recordA, 1}};
+
+using ObjectTransitions = coretest::CoreTest;
+
+// A pending transition of every effect brings the object onto the main window, at its
+// rectangle moved by the origin, inside the redraw; effect 7 only paints the window's brush.
+TEST_F(ObjectTransitions, EveryEffectBringsTheObjectOntoTheScreenInTheRedraw) {
+    coretest::Title title;
+    title.scenes = {{1, gTransitionObjects, nullptr, 1, gTransitionEvents}};
+    ASSERT_TRUE(coretest::startTitle(title));
+    coretest::settle();
+    const RECT r = gObjects->objects[0].drawRect;
+    const RECT screen{r.left + gOriginX, r.top + gOriginY, r.right + gOriginX, r.bottom + gOriginY};
+    const RECT around{screen.left - 4, screen.top - 4, screen.right + 4, screen.bottom + 4};
+    QVenableEffectTrace(true);
+    for (i16 e = 1; e <= 8; ++e) {
+        for (i16 v = 1; v <= gEffects[e - 1].variants; ++v) {
+            ASSERT_TRUE(QVsetObjectState(1, QV_STATE_VISIBLE, 0));
+            coretest::settle();
+            HWND main = gWindows[0].hwnd;
+            HDC dc = pf::getWindowDC(main);
+            pf::fillRect(dc, pf::Rect{around.left, around.top, around.right, around.bottom}, 0x000000);
+            pf::releaseDC(main, dc);
+            QVclearEffectTrace();
+            ASSERT_TRUE(QVsetObjectTransition(1, e, v, 0));
+            ASSERT_TRUE(QVsetObjectState(1, QV_STATE_VISIBLE, 1));
+            ASSERT_TRUE(QVredrawScene());
+            int wrong = 0, outside = 0;
+            for (int y = around.top; y < around.bottom; ++y)
+                for (int x = around.left; x < around.right; ++x) {
+                    bool inside = x >= screen.left && x < screen.right && y >= screen.top && y < screen.bottom;
+                    pf::Rgb got = coretest::desktopPixel(x, y);
+                    if (!inside) outside += got != 0;
+                    else if (e == 7) wrong += got != 0 && got != 0xFFFFFF;
+                    else wrong += got != coretest::backPixel(1, x - gOriginX, y - gOriginY);
+                }
+            EXPECT_EQ(wrong, 0) << "effect " << e << " variant " << v;
+            EXPECT_EQ(outside, 0) << "effect " << e << " variant " << v;
+            const QVEffectTraceRecord* last = nullptr;
+            for (const auto& rec : QVgetEffectTrace())
+                if (rec.kind != QV_EFFECT_TRACE_WAIT && rec.kind != QV_EFFECT_TRACE_DISCARD) last = &rec;
+            ASSERT_NE(last, nullptr) << e;
+            if (e != 7) {  // the last copy: the whole rectangle, or the top strip for effect 5
+                EXPECT_EQ(last->dst.left, screen.left) << e;
+                EXPECT_EQ(last->dst.bottom, e == 5 ? screen.top + 8 : screen.bottom) << e;
+            }
+            EXPECT_EQ(gObjects->objects[0].transition, 0);
+        }
+    }
+    QVenableEffectTrace(false);
 }
 
 }  // namespace
