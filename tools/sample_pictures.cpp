@@ -189,15 +189,24 @@ static pf::Rect rectOf(const QVObjectDef& o) {
     return {o.x, o.y, o.x + o.w, o.y + o.h};
 }
 
+enum { SKIPPED_FACES = 6 };
+
+// Whether object i is one of the skipped ones (a list of SKIPPED_FACES, 0 unused; null none).
+static bool skipped(const int* skip, u32 i) {
+    for (int k = 0; skip && k < SKIPPED_FACES; ++k)
+        if (skip[k] == int(i)) return true;
+    return false;
+}
+
 // The normal faces of the screen's rollover and repeat buttons, which the program only draws
-// on hover and press, at their table rectangles; objects first..last are left out.
-static void drawButtonFaces(Canvas& c, u32 scene, int skipFirst, int skipLast) {
+// on hover and press, at their table rectangles; the skipped objects are left out.
+static void drawButtonFaces(Canvas& c, u32 scene, const int* skip) {
     const QVSceneDef& s = gScenes[scene - 1];
     for (u32 i = 1; i <= s.objectCount; ++i) {
         const QVObjectDef& o = s.objects[i - 1];
         if (o.group != GROUP_SCREEN || o.window != WINDOW_MAIN) continue;
         if (o.type != QV_TYPE_ROLLOVER_BUTTON && o.type != QV_TYPE_REPEAT_BUTTON) continue;
-        if (int(i) >= skipFirst && int(i) <= skipLast) continue;
+        if (skipped(skip, i)) continue;
         const pf::BitmapResource* face = pf::findBitmap(int(o.imageIds[0]));
         if (!face) sampleFail("no bitmap " + std::to_string(o.imageIds[0]));
         pf::DibInfo info;
@@ -218,26 +227,26 @@ struct Background {
     i16 n;
     u32 scene;
     const char* title;
-    int skipFirst, skipLast;  // objects whose faces this page does not carry
+    int skip[SKIPPED_FACES];  // the buttons the screen hides on this page: no faces
 };
 
 static const Background kBackgrounds[] = {
-    {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, "花藻　画集", 0, 0},
-    {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", 0, 0},
-    {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", 0, 0},
-    {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", 0, 0},
-    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", 0, 0},
-    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", 0, 0},
-    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", 0, 0},
-    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", 0, 0},
-    {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", 26, 30},
-    {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", 21, 25},
-    {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", 0, 0},
-    {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, "年譜　二", 0, 0},
-    {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, "年譜　三", 0, 0},
-    {PATH_MENU_PICTURE, 201, SCENE_POEMS, "詩歌　一", 0, 0},
-    {PATH_MENU_PICTURE, 202, SCENE_POEMS, "詩歌　二", 0, 0},
-    {PATH_MENU_PICTURE, 203, SCENE_POEMS, "詩歌　三", 0, 0},
+    {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, "花藻　画集", {}},
+    {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", {}},
+    {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", {}},
+    {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", {}},
+    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", {}},
+    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", {}},
+    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", {}},
+    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", {}},
+    {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", {2, 26, 27, 28, 29, 30}},
+    {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", {3, 21, 22, 23, 24, 25}},
+    {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", {4}},
+    {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, "年譜　二", {}},
+    {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, "年譜　三", {3}},
+    {PATH_MENU_PICTURE, 201, SCENE_POEMS, "詩歌　一", {}},
+    {PATH_MENU_PICTURE, 202, SCENE_POEMS, "詩歌　二", {}},
+    {PATH_MENU_PICTURE, 203, SCENE_POEMS, "詩歌　三", {}},
 };
 
 enum { ART_BOOK_CELLS = 21, INDEX_CELLS = 28, POEM_CELLS = 12, POEM_COUNT = 35, DETAIL_COUNT = 20 };
@@ -320,7 +329,7 @@ static void writeBackgrounds(const std::string& folder) {
                 if (poem <= POEM_COUNT) drawPoemCard(c, rectOf(objectOf(b.scene, 20 + k)), poem);
             }
         }
-        drawButtonFaces(c, b.scene, b.skipFirst, b.skipLast);
+        drawButtonFaces(c, b.scene, b.skip);
         writeJpeg(contentFile(folder, b.kind, b.n, 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
     }
@@ -339,7 +348,7 @@ static void writeThumbnailPages(const std::string& folder, i16 kind, u32 scene, 
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, hue, title);
         drawCellThumbnails(c, scene, 21, cells, page);
-        drawButtonFaces(c, scene, 0, 0);
+        drawButtonFaces(c, scene, nullptr);
         writeJpeg(contentFile(folder, kind, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
     }
@@ -351,7 +360,7 @@ static void writePagePictures(const std::string& folder) {
     for (int page = 1; page <= 4; ++page) {
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作");
-        drawButtonFaces(c, SCENE_PROFILE, 0, 0);
+        drawButtonFaces(c, SCENE_PROFILE, nullptr);
         writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, 0, page, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
         const QVObjectDef& frame = objectOf(SCENE_PROFILE, 4);

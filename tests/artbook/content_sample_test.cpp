@@ -400,22 +400,24 @@ struct FaceCase {
     i16 kind;
     i16 n;
     u32 scene;
-    int skipFirst, skipLast;
+    std::set<int> hidden;  // the buttons the screen hides on this page
 };
 
 TEST_F(Sample, BackgroundsCarryTheFacesOfRolloverAndRepeatButtons) {
     const FaceCase cases[] = {
-        {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, 0, 0},
-        {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, 0, 0},
-        {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, 0, 0},
-        {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, 0, 0},
-        {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, 26, 30},
-        {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, 21, 25},
-        {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, 0, 0},
-        {PATH_MENU_PICTURE, 203, SCENE_POEMS, 0, 0},
-        {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, 0, 0},
-        {PATH_ART_BOOK_PICTURE, 12, SCENE_ART_BOOK, 0, 0},
-        {PATH_PROFILE_PICTURE, 0, SCENE_PROFILE, 0, 0},
+        {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, {}},
+        {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, {}},
+        {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, {}},
+        {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, {}},
+        {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, {2, 26, 27, 28, 29, 30}},
+        {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, {3, 21, 22, 23, 24, 25}},
+        {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, {4}},
+        {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, {}},
+        {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, {3}},
+        {PATH_MENU_PICTURE, 203, SCENE_POEMS, {}},
+        {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, {}},
+        {PATH_ART_BOOK_PICTURE, 12, SCENE_ART_BOOK, {}},
+        {PATH_PROFILE_PICTURE, 0, SCENE_PROFILE, {}},
     };
     for (const FaceCase& c : cases) {
         std::string file = c.kind == PATH_PROFILE_PICTURE ? path(c.kind, 0, 2) : path(c.kind, c.n);
@@ -430,8 +432,8 @@ TEST_F(Sample, BackgroundsCarryTheFacesOfRolloverAndRepeatButtons) {
             Picture hover(QVloadBitmap(i16(o.imageIds[3] ? o.imageIds[3] : o.imageIds[1])));
             ASSERT_NE(face.dib, nullptr);
             double normal = meanDifference(page, o, face);
-            if (int(i) >= c.skipFirst && int(i) <= c.skipLast) {
-                EXPECT_GT(normal, 20.0) << file << " carries object " << i << " of the other page";
+            if (c.hidden.count(int(i))) {
+                EXPECT_GT(normal, 20.0) << file << " carries object " << i << ", which its page hides";
             } else {
                 // Close to the normal face (the JPEG blurs it a little), far from the other state.
                 EXPECT_LT(normal, 16.0) << file << " object " << i;
