@@ -306,7 +306,7 @@ TEST_F(Sample, OneWorkPictureIsProgressiveAndDecodesLikeTheOthers) {
 
 TEST_F(Sample, ThumbnailsOfEveryWorkFitThePreviewBox) {
     for (i16 chapter : {i16(1), i16(2), i16(3), i16(4), i16(CHAPTER_EXTRA_ITEMS)}) {
-        int last = chapter <= CHAPTER_COUNT ? gChapterCounts[chapter - 1].count : EXTRA_ITEM_COUNT;
+        int last = chapter <= CHAPTER_COUNT ? gChapterCounts[chapter - 1].count : int(EXTRA_ITEM_COUNT);
         for (int n = 1; n <= last; ++n) {
             Picture t(QVloadDIB(path(PATH_THUMBNAIL, chapter, i16(n)).c_str(), 0));
             ASSERT_NE(t.dib, nullptr) << path(PATH_THUMBNAIL, chapter, i16(n));

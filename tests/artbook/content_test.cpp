@@ -1,9 +1,9 @@
 // Content paths, line-break markers, chapter sizes, the WorkRef -> WorkId table and its
 // bounds-checked lookup, and the chapter names.
 #include "artbook/artbook.h"
+#include "tests/artbook/content_fixture.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <set>
@@ -240,22 +240,8 @@ TEST(WorkIdLookup, ChaptersAndNumbersOutsideTheTableGiveZero) {
 
 // ---- Chapter names -------------------------------------------------------------------------
 
-static std::string toCp932(const char* utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    EXPECT_NE(cd, iconv_t(-1));
-    std::string out(std::strlen(utf8) * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8);
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &dst, &outLeft), size_t(-1));
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 TEST(ChapterNames, FourLinesInCp932EachEndedByANewline) {
-    const std::string expected = toCp932(
+    const std::string expected = cp932(
         "◆第一章：青春　夢の始まり\n"
         "◆第二章：大正ロマン　憧れと女性\n"
         "◆第三章：モダンアート　デザイナーの先駆け\n"
@@ -267,10 +253,6 @@ TEST(ChapterNames, FourLinesInCp932EachEndedByANewline) {
 }
 
 // ---- Collection items ----------------------------------------------------------------------
-
-static bool overlap(const PageRegion& a, const PageRegion& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 TEST(CollectionItemRegions, SampleRowsAsThePagesPlaceThem) {
     struct Row {
@@ -302,6 +284,6 @@ TEST(CollectionItemRegions, TheItemsOfAPageLieApartOnThePage) {
         EXPECT_LE(r.y + r.h, 600) << "item " << item;
         int page = (item - 1) / 5;
         for (int other = page * 5 + 1; other < item; other++)
-            EXPECT_FALSE(overlap(r, gCollectionItemRegions[other - 1])) << "items " << other << " and " << item;
+            EXPECT_FALSE(overlaps(r, gCollectionItemRegions[other - 1])) << "items " << other << " and " << item;
     }
 }
