@@ -445,6 +445,30 @@ TEST_F(Sample, BackgroundsCarryTheFacesOfRolloverAndRepeatButtons) {
     }
 }
 
+// How much the pixels of area change along its rows, leaving out those under an object of the
+// scene (none for scene 0) or inside one of the skipped regions: the screens' grounds are even
+// along a row, a picture drawn there is not.
+double rowDetail(const Picture& page, const PageRegion& area, u32 scene, const PageRegion* skip, int skipCount) {
+    u32 objects = scene ? gScenes[scene - 1].objectCount : 0;
+    double sum = 0;
+    int n = 0;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        for (int x = area.x; x + 1 < area.x + area.w; ++x) {
+            PageRegion pair{i16(x), i16(y), 2, 1};
+            bool left = false;
+            for (u32 i = 2; i <= objects && !left; ++i) {
+                const QVObjectDef& o = gScenes[scene - 1].objects[i - 1];
+                left = o.group == GROUP_SCREEN && overlaps(pair, {i16(o.x), i16(o.y), i16(o.w), i16(o.h)});
+            }
+            for (int k = 0; k < skipCount && !left; ++k) left = overlaps(pair, skip[k]);
+            if (left) continue;
+            uint32_t a = page.at(x, y), b = page.at(x + 1, y);
+            for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+            ++n;
+        }
+    return n ? sum / (3.0 * n) : 0;
+}
+
 // The spread of the pixels of a region: a thumbnail is busy, an empty cell plain.
 double spread(const Picture& page, const QVObjectDef& o) {
     double sum = 0, squares = 0;
@@ -458,7 +482,8 @@ double spread(const Picture& page, const QVObjectDef& o) {
     return std::sqrt(squares / n - mean * mean);
 }
 
-// Chapter 1's second art-book page has 9 works; chapter 2's last visual-index page 25.
+// Chapter 1's second art-book page has 9 works; chapter 2's last visual-index page 25; the
+// detail gallery shows its 20 details, the third poems page 11 poems in its 12 cells.
 TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
     struct PageCase {
         i16 kind;
@@ -470,6 +495,9 @@ TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
         {PATH_ART_BOOK_PICTURE, 2, SCENE_ART_BOOK, 21, 21, gChapterCounts[0].count - 21},
         {PATH_ART_BOOK_PICTURE, 1, SCENE_ART_BOOK, 21, 21, 21},
         {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, 21, 28, gChapterCounts[1].count - 28},
+        {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, 2, 20, 20},
+        {PATH_MENU_PICTURE, 201, SCENE_POEMS, 21, 12, 12},
+        {PATH_MENU_PICTURE, 203, SCENE_POEMS, 21, 12, 11},
     };
     for (const PageCase& c : cases) {
         Picture page(QVloadJPEG(path(c.kind, c.page).c_str()));
@@ -477,33 +505,10 @@ TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
         for (int k = 1; k <= c.cells; ++k) {
             const QVObjectDef& cell = gScenes[c.scene - 1].objects[c.firstCell + k - 2];
             if (k <= c.works) EXPECT_GT(spread(page, cell), 12.0) << "page " << c.page << " cell " << k << " is empty";
-            else EXPECT_LT(spread(page, cell), 6.0) << "page " << c.page << " cell " << k << " is not empty";
+            else EXPECT_LT(rowDetail(page, {i16(cell.x), i16(cell.y), i16(cell.w), i16(cell.h)}, 0, nullptr, 0), 1.5)
+                << "page " << c.page << " cell " << k << " is not empty";
         }
     }
-}
-
-// How much the pixels of area change along its rows, leaving out those under an object of the
-// scene or inside one of the skipped regions: the screens' grounds are even along a row, a
-// picture drawn there is not.
-double rowDetail(const Picture& page, const PageRegion& area, u32 scene, const PageRegion* skip, int skipCount) {
-    const QVSceneDef& s = gScenes[scene - 1];
-    double sum = 0;
-    int n = 0;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x + 1 < area.x + area.w; ++x) {
-            PageRegion pair{i16(x), i16(y), 2, 1};
-            bool left = false;
-            for (u32 i = 2; i <= s.objectCount && !left; ++i) {
-                const QVObjectDef& o = s.objects[i - 1];
-                left = o.group == GROUP_SCREEN && overlaps(pair, {i16(o.x), i16(o.y), i16(o.w), i16(o.h)});
-            }
-            for (int k = 0; k < skipCount && !left; ++k) left = overlaps(pair, skip[k]);
-            if (left) continue;
-            uint32_t a = page.at(x, y), b = page.at(x + 1, y);
-            for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
-            ++n;
-        }
-    return n ? sum / (3.0 * n) : 0;
 }
 
 // Each page shows its five items where their click areas lie, and nothing else between the
