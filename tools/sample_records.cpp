@@ -242,6 +242,10 @@ static WorkRef workOfId(int id) {
     return {0, 0};
 }
 
+// The categories as their option buttons name them.
+static const char* const kCategories[14] = {"全作品一覧", "油彩", "水彩", "版画", "装幀", "挿絵", "素描",
+                                            "日本画", "図案", "雑誌表紙", "楽譜・書籍の表紙", "絵葉書", "千代紙・便箋", "その他"};
+
 // Rows of each category: 1 all works by chapter (210 rows with its headings), 2 and 3 the
 // 24- and 25-row lists around a page's end, 14 a single row; the rest in between.
 static int categoryRows(int category) {
@@ -264,7 +268,7 @@ static void writeCategory(const std::string& folder, int category) {
         }
     } else {
         int rows = categoryRows(category);
-        if (rows > 1) addRow(&t, f, 0, 0, "◆" + std::string(kGenres[category % 8]) + "の作品");
+        if (rows > 1) addRow(&t, f, 0, 0, "◆" + std::string(kCategories[category - 1]) + "の作品");
         // A stride prime to 202 visits distinct works.
         for (int k = 0; int(t.recordCount) < rows; ++k) {
             WorkRef ref = workOfId((category * 13 + k * 3) % WORK_COUNT + 1);
