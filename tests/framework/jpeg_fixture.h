@@ -1,6 +1,7 @@
 // Test helpers for JPEG pictures: files encoded with the library, and its own decode to compare.
 #pragma once
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,44 @@ inline std::vector<uint8_t> libraryDecode(const std::vector<uint8_t>& file, int*
     jpeg_finish_decompress(&d);
     jpeg_destroy_decompress(&d);
     return rgb;
+}
+
+struct ErrorCatcher {
+    jpeg_error_mgr pub;
+    jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+inline void catchError(j_common_ptr c) {
+    ErrorCatcher* e = reinterpret_cast<ErrorCatcher*>(c->err);
+    (*c->err->format_message)(c, e->message);
+    longjmp(e->back, 1);
+}
+
+// The message the library stops with when it decodes the file to RGB; empty when it does not.
+inline std::string libraryErrorMessage(const std::vector<uint8_t>& file) {
+    jpeg_decompress_struct d;
+    ErrorCatcher err;
+    err.message[0] = 0;
+    d.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = catchError;
+    err.pub.emit_message = [](j_common_ptr, int) {};
+    std::vector<uint8_t> row;
+    if (setjmp(err.back) == 0) {
+        jpeg_create_decompress(&d);
+        jpeg_mem_src(&d, file.data(), (unsigned long)file.size());
+        jpeg_read_header(&d, TRUE);
+        d.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&d);
+        row.resize(size_t(d.output_width) * 3);
+        while (d.output_scanline < d.output_height) {
+            JSAMPROW r = row.data();
+            jpeg_read_scanlines(&d, &r, 1);
+        }
+        jpeg_finish_decompress(&d);
+    }
+    jpeg_destroy_decompress(&d);
+    return err.message;
 }
 
 inline bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {

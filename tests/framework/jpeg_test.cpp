@@ -161,10 +161,13 @@ TEST_F(Jpeg, AnUndecodableFileShowsExactlyOneBoxWithTheLibrarysMessage) {
         EXPECT_EQ(dib, nullptr) << c.name;
         ASSERT_EQ(gBoxes.size(), 1u) << c.name;
         EXPECT_EQ(gBoxes[0].second, "JPEG FILE ACCESS ERROR");
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(gBoxes[0].first, c.message) << c.name;
-        else
-            EXPECT_FALSE(gBoxes[0].first.empty());
+        } else {
+            std::string expected = libraryErrorMessage(c.bytes());
+            EXPECT_FALSE(expected.empty()) << c.name;
+            EXPECT_EQ(gBoxes[0].first, expected) << c.name;
+        }
         EXPECT_EQ(gJpegErrorBoxUp, 0);
     }
 }
