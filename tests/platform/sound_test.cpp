@@ -347,7 +347,9 @@ TEST_F(WaveDeviceTest, MixScalesByTheGainAndSums) {
         for (int i = 0; i < 2 * 64; i++) ASSERT_EQ(out[i], c.wanted) << c.gain << " sample " << i;
         gain = 0xFFFF;  // read as it mixes: no new call needed
         pf::mixWaves(out, 1);
-        if (c.values.size() == 1) EXPECT_EQ(out[0], c.values[0]);
+        if (c.values.size() == 1) {
+            EXPECT_EQ(out[0], c.values[0]);
+        }
         for (uint32_t id : ids) pf::waveClose(id);
     }
     pf::setWaveGainSource(nullptr);
