@@ -12,6 +12,11 @@ PENDING_HANDLER(runBgmSettingsDialog)
 PENDING_HANDLER(runSoundSettings)
 PENDING_HANDLER(handleShortcutKey)
 PENDING_HANDLER(queueNextTrack)
+PENDING_HANDLER(switchSceneBgm)
+PENDING_HANDLER(startPendingTrack)
+
+// The art book's own object types: none is registered until their source exists.
+void registerObjectTypes() {}
 
 // Work viewer and slide show.
 PENDING_HANDLER(enterViewer)

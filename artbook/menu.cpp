@@ -2,9 +2,6 @@
 // every screen's entry shares.
 #include "artbook/app_state.h"
 
-// The music screens own it; until they are linked in, entries change no music.
-extern u8 switchSceneBgm(QVEvent* event) __attribute__((weak));
-
 enum : i16 {
     MENU_BACKGROUND = 1,
     MENU_FIRST_DOT = 23,
@@ -12,7 +9,7 @@ enum : i16 {
 };
 
 static void changeSceneMusic(QVEvent* event) {
-    if (switchSceneBgm) switchSceneBgm(event);
+    switchSceneBgm(event);
 }
 
 // ---- Common entry steps --------------------------------------------------------------------

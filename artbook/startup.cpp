@@ -17,13 +17,7 @@ HCURSOR gMagnifierCursor = nullptr;
 HCURSOR gReturnCursor = nullptr;
 HCURSOR gPanCursors[PAN_CURSOR_COUNT];
 
-// The music screens own these (idle hook, per-screen music); until they are linked in, the
-// art book starts without them.
-extern u8 startPendingTrack(QVEvent* event) __attribute__((weak));
-extern void registerObjectTypes() __attribute__((weak));
-
 static u8 startPendingTrackHook(void* arg) {
-    if (!startPendingTrack) return 1;
     return startPendingTrack(static_cast<QVEvent*>(arg));
 }
 
@@ -288,7 +282,7 @@ static u8 refuseDisplay(u8 (*warning)()) {
 
 u8 startApplication(void*) {
     gAutoDither = 0;
-    if (registerObjectTypes) registerObjectTypes();
+    registerObjectTypes();
     loadCursors();
     gStartFailed = 0;
     if (QVgetScreenDepth() <= 8) return refuseDisplay(showColorDepthWarning);
