@@ -192,7 +192,9 @@ TEST(ProgramDialogs, ControlsWithTheirIdsAndPlaces) {
         const pf::DialogItemTemplate* item = controlOf(t, c.id);
         ASSERT_NE(item, nullptr) << "dialog " << c.dialog << " control " << c.id;
         EXPECT_STREQ(item->className, c.className) << c.dialog << "/" << c.id;
-        if (c.text) EXPECT_EQ(std::string(item->text), cp932(c.text)) << c.dialog << "/" << c.id;
+        if (c.text) {
+            EXPECT_EQ(std::string(item->text), cp932(c.text)) << c.dialog << "/" << c.id;
+        }
         EXPECT_EQ(item->x, c.x) << c.dialog << "/" << c.id;
         EXPECT_EQ(item->y, c.y) << c.dialog << "/" << c.id;
         EXPECT_EQ(item->cx, c.cx) << c.dialog << "/" << c.id;
