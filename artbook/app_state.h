@@ -106,10 +106,6 @@ void showVolumeDots(i16 first);
 // Object gets the picture at content path kind with number n.
 void setObjectPicture(i16 object, i16 kind, i16 n);
 
-// ---- Music and object types (their screens' sources define them) ----
-// Starts the track the screens queued; the idle hook.
-u8 startPendingTrack(QVEvent* event);
-// Queues the track of the screen entered from the top menu.
-u8 switchSceneBgm(QVEvent* event);
+// ---- Object types (their screens' sources define them) ----
 // Writes the art book's own object types into the framework's type table.
 void registerObjectTypes();

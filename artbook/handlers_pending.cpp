@@ -5,16 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// Music, narration and volume.
-PENDING_HANDLER(raiseVolume)
-PENDING_HANDLER(lowerVolume)
-PENDING_HANDLER(runBgmSettingsDialog)
-PENDING_HANDLER(runSoundSettings)
-PENDING_HANDLER(handleShortcutKey)
-PENDING_HANDLER(queueNextTrack)
-PENDING_HANDLER(switchSceneBgm)
-PENDING_HANDLER(startPendingTrack)
-
 // The art book's own object types: none is registered until their source exists.
 void registerObjectTypes() {}
 

@@ -1,6 +1,7 @@
 // The top menu, its help and its two-stage drawing at start, the quit button, and the steps
 // every screen's entry shares.
 #include "artbook/app_state.h"
+#include "artbook/music.h"
 
 enum : i16 {
     MENU_BACKGROUND = 1,

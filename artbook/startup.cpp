@@ -1,6 +1,7 @@
 // The art book's side of start and end: pre-initialisation, the hooks, the display checks,
 // the four windows, the opening stills, the exit hook and the main window's backgrounds.
 #include "artbook/app_state.h"
+#include "artbook/music.h"
 
 #include "framework/qvlib.h"
 
