@@ -82,8 +82,13 @@ static void drawPane(QVObject* obj, ScrollState* s) {
         size_t length = std::strlen(s->text);
         if (s->topRow < 2) {
             std::memset(gTextLineInfo, 0, sizeof gTextLineInfo);
-            gTextStopOffset = QVdrawTextBox(s->text, dc, &area, &style, nullptr, nullptr, 0);
-            QVdrawTextBox(s->text, dc, &area, &style, nullptr, gTextLineInfo, TEXT_LINE_TABLE_SIZE);
+            gTextStopOffset = 0;
+            // An empty text has no lines; the drawer would count it as one.
+            if (length != 0) {
+                gTextStopOffset = QVdrawTextBox(s->text, dc, &area, &style, nullptr, nullptr, 0);
+                QVdrawTextBox(s->text, dc, &area, &style, nullptr, gTextLineInfo,
+                              TEXT_LINE_TABLE_SIZE);
+            }
         } else {
             QVdrawTextBox(s->text + skippedBytes(s, length), dc, &area, &style, nullptr, nullptr, 0);
         }

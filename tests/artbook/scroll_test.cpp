@@ -1,0 +1,514 @@
+// The scroll list and the scroll text on the art book started headless: the search list of
+// scene 16 and the text panes of scenes 18 and 20, driven by messages sent to their types.
+#include "artbook/app_state.h"
+#include "artbook/scroll.h"
+#include "platform/headless/headless.h"
+#include "tests/platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const u32 kTooltipShown = 0xFFFFFFFF;
+
+class ScrollTypes : public ::testing::Test {
+protected:
+    TempFolder content;
+    TempFolder profile;
+    std::string commandLine;
+
+    void SetUp() override {
+        pf::Options options;
+        options.backend = pf::BackendKind::Headless;
+        options.desktopWidth = 1024;
+        options.desktopHeight = 768;
+        ASSERT_TRUE(pf::init(options));
+        pf::setProfileFolder(profile.path);
+        commandLine = "-800 -d " + content.path + "/";
+        started_ = QVstart(nullptr, nullptr, commandLine.data(), 1);
+        ASSERT_TRUE(started_);
+        QVrunUntilIdle();
+        QVregisterObjectType(TYPE_SCROLL_LIST, SCROLL_TYPE_MASK, handleScrollList);
+        QVregisterObjectType(TYPE_SCROLL_TEXT, SCROLL_TYPE_MASK, handleScrollText);
+    }
+    void TearDown() override {
+        if (started_) QVfinish();
+        pf::setProfileFolder("");
+        pf::shutdown();
+    }
+
+    // Enters the scene and returns its object 2 with its block, shown and enabled.
+    QVObject* enter(u32 scene) {
+        QVchangeScene(scene);
+        QVrunUntilIdle();
+        QVObject* obj = QVgetObject(2);
+        if (!obj) return nullptr;
+        obj->states[0] = 1;
+        obj->states[1] = 1;
+        QVclearEventQueue();
+        return obj;
+    }
+    static ScrollState* block(QVObject* obj) { return static_cast<ScrollState*>(obj->data); }
+    static u8 send(QVObject* obj, u32 msg, i32 x, i32 y) {
+        return QVsendObjectMessage(obj, msg, 0, x, y);
+    }
+    static void ticks(u32 n) { pf::headless::advance(u64ms(n)); }
+    static uint64_t u64ms(u32 n) { return uint64_t(n) * 17; }
+    static i32 midX(const RECT& r) { return (r.left + r.right) / 2; }
+    static i32 midY(const RECT& r) { return (r.top + r.bottom) / 2; }
+
+    bool started_ = false;
+};
+
+// A search list of count rows, every row a work of chapter 1 unless blank says otherwise.
+void fillSearchList(QVObject* obj, i16 count, const char* text = "row") {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    for (i16 r = 1; r <= count && r <= SEARCH_ROW_CAPACITY; r++) {
+        gSearchChapters[r - 1] = 1;
+        gSearchNumbers[r - 1] = r;
+        QVcopyText(s->text + (r - 1) * obj->params[4], obj->params[4], text);
+    }
+    s->rowCount = count;
+    s->topRow = 1;
+    QVsendObjectMessage(obj, QV_MSG_DRAW, 0, 0, 0);
+}
+
+TEST_F(ScrollTypes, SearchListIsBuiltFromItsRecord) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    ASSERT_NE(s, nullptr);
+    const RECT& d = obj->drawRect;
+    EXPECT_EQ(s->visibleRows, (d.bottom - d.top) / 20);
+    EXPECT_EQ(s->topRow, 1);
+    EXPECT_EQ(s->rowCount, 0);
+    EXPECT_NE(s->text, nullptr);
+    EXPECT_NE(s->trackImage, nullptr);
+    EXPECT_NE(s->thumbImage, nullptr);
+    EXPECT_NE(gSearchListBackground, nullptr);
+    EXPECT_EQ(s->upRect.left, d.right - 17);
+    EXPECT_EQ(s->upRect.bottom, d.top + 17);
+    EXPECT_EQ(s->downRect.top, d.bottom - 17);
+    EXPECT_EQ(s->trackRect.top, d.top + 17);
+    EXPECT_EQ(s->trackRect.bottom, d.bottom - 17);
+    // Leaving the scene frees the list's background with the block.
+    QVchangeScene(SCENE_TOP_MENU);
+    QVrunUntilIdle();
+    EXPECT_EQ(gSearchListBackground, nullptr);
+}
+
+TEST_F(ScrollTypes, BarOnlyWhenRowsDoNotFit) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    const i16 fit = s->visibleRows;
+    fillSearchList(obj, fit);
+    EXPECT_EQ(s->barShown, 0);
+    send(obj, QV_MSG_BUTTON_DOWN, midX(s->downRect), midY(s->downRect));
+    EXPECT_EQ(s->topRow, 1);
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+
+    // One row more: two positions, the thumb under the up arrow, then over the down arrow.
+    fillSearchList(obj, fit + 1);
+    EXPECT_EQ(s->barShown, 1);
+    EXPECT_EQ(s->thumbRect.top, s->upRect.bottom);
+    send(obj, QV_MSG_BUTTON_DOWN, midX(s->downRect), midY(s->downRect));
+    EXPECT_EQ(s->topRow, 2);
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_DOWN);
+    EXPECT_EQ(s->thumbRect.bottom, s->downRect.top);
+    send(obj, QV_MSG_BUTTON_UP, midX(s->downRect), midY(s->downRect));
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+    EXPECT_EQ(s->repeatAt, 0u);
+    EXPECT_EQ(gSearchListTop, 2);
+}
+
+TEST_F(ScrollTypes, HeldArrowRepeatsAfterHalfASecondThenEveryTwoTicks) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, s->visibleRows + 3);  // positions 1..4
+    i32 x = midX(s->downRect), y = midY(s->downRect);
+    send(obj, QV_MSG_BUTTON_DOWN, x, y);
+    EXPECT_EQ(s->topRow, 2);
+    ticks(29);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 2);
+    ticks(2);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 3);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 3) << "the next repeat is 2 ticks away";
+    ticks(3);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 4);
+    // At the last position the list stays there but keeps repeating.
+    u32 due = s->repeatAt;
+    ticks(3);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 4);
+    EXPECT_GT(s->repeatAt, due);
+    send(obj, QV_MSG_BUTTON_UP, x, y);
+    ticks(40);
+    send(obj, QV_MSG_TICK, x, y);
+    EXPECT_EQ(s->topRow, 4);
+}
+
+TEST_F(ScrollTypes, HeldTrackPagesUntilTheThumbReachesThePointer) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, 200);
+    i32 x = midX(s->trackRect);
+    i32 y = s->trackRect.top + (s->trackRect.bottom - s->trackRect.top) / 3;
+    send(obj, QV_MSG_BUTTON_DOWN, x, y);
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_PAGE_DOWN);
+    EXPECT_EQ(s->topRow, 1 + 5);
+    ticks(31);
+    i16 last = s->topRow;
+    int pages = 0;
+    for (int k = 0; k < 60; k++) {
+        send(obj, QV_MSG_TICK, x, y);
+        if (s->topRow != last) pages++;
+        EXPECT_TRUE(s->topRow == last || s->topRow == last + 5);
+        last = s->topRow;
+    }
+    EXPECT_GT(pages, 0);
+    EXPECT_GE(s->thumbRect.top, y) << "paging stops once the thumb passes the pointer";
+    EXPECT_LT(s->topRow, 200 - s->visibleRows + 1);
+    send(obj, QV_MSG_BUTTON_UP, x, y);
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+    EXPECT_EQ(s->repeatAt, 0u);
+}
+
+TEST_F(ScrollTypes, ReleasedThumbPicksTheRowOfItsPlace) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, 200);
+    const i16 n = i16(200 - s->visibleRows + 1);
+    const RECT& d = obj->drawRect;
+    const float step = float(i16((d.bottom - d.top) - 3 * 17)) / float(n);
+    struct Case {
+        i32 moveBy;
+        i32 sideways;  // pointer x relative to the thumb's middle
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {40, 0}, {200, 0}, {-30, 0}, {1000, 0}, {100, 17 * 4 + 20}};
+    for (const Case& c : cases) {
+        s->topRow = 1;
+        send(obj, QV_MSG_DRAW, 0, 0);
+        RECT start = s->thumbRect;
+        i32 x = midX(start), y = midY(start);
+        send(obj, QV_MSG_BUTTON_DOWN, x, y);
+        ASSERT_EQ(s->pressedPart, SCROLL_PART_THUMB);
+        send(obj, QV_MSG_DRAG, x + c.sideways, y + c.moveBy);
+        send(obj, QV_MSG_BUTTON_UP, x + c.sideways, y + c.moveBy);
+        i32 top = start.top + (c.sideways > 0 ? 0 : c.moveBy);
+        if (top < s->upRect.bottom) top = s->upRect.bottom;
+        if (top > s->downRect.top - 17) top = s->downRect.top - 17;
+        i32 want = i32(float(i16(top - d.top - 17)) / step);
+        if (want < 1) want = 1;
+        if (want > n) want = n;
+        EXPECT_EQ(s->topRow, want) << "moved by " << c.moveBy << ", sideways " << c.sideways;
+        EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+    }
+}
+
+TEST_F(ScrollTypes, PressedSearchRowPostsItsNumberAndWritesTheSearchGlobals) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, 40);
+    gSearchChapters[2] = 3;
+    gSearchNumbers[2] = 17;
+    gSearchChapters[3] = 0;  // a heading row
+    s->topRow = 2;
+    send(obj, QV_MSG_DRAW, 0, 0);
+    const RECT& d = obj->drawRect;
+    struct Case {
+        i32 k;         // visible row pressed
+        bool posted;
+        i16 row;
+    };
+    const Case cases[] = {{1, true, 3}, {2, false, 0}, {0, true, 2}};
+    for (const Case& c : cases) {
+        QVclearEventQueue();
+        gSearchSelection = 0;
+        send(obj, QV_MSG_BUTTON_DOWN, d.left + 5, d.top + 20 * c.k + 10);
+        QVEvent event = {};
+        u32 source = 0;
+        ASSERT_EQ(QVpopEvent(&event, &source), c.posted) << "row " << c.k;
+        if (!c.posted) {
+            EXPECT_EQ(gSearchSelection, 0);
+            continue;
+        }
+        EXPECT_EQ(event.code, u32(EV_SEARCH_LIST));
+        EXPECT_EQ(event.p2, c.row);
+        EXPECT_EQ(source, 2u);
+        EXPECT_EQ(gSearchSelection, c.row);
+        EXPECT_EQ(gSearchPreviewChapter, gSearchChapters[c.row - 1]);
+        EXPECT_EQ(gSearchPreviewNumber, gSearchNumbers[c.row - 1]);
+        EXPECT_EQ(gSearchListTop, 2);
+    }
+    // Past the last row nothing is posted.
+    s->rowCount = 3;
+    s->topRow = 1;
+    QVclearEventQueue();
+    send(obj, QV_MSG_BUTTON_DOWN, d.left + 5, d.top + 20 * 5 + 10);
+    QVEvent event = {};
+    u32 source = 0;
+    EXPECT_FALSE(QVpopEvent(&event, &source));
+}
+
+// Pixels of one colour in r of the main window's back buffer.
+int pixelsOf(const RECT& r, pf::Rgb colour) {
+    int n = 0;
+    for (i32 y = r.top; y < r.bottom; y++)
+        for (i32 x = r.left; x < r.right; x++)
+            if ((pf::getPixel(gWindows[0].backDC, x, y) & 0xFFFFFF) == colour) n++;
+    return n;
+}
+
+TEST_F(ScrollTypes, SearchRowsTakeTheirColours) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    fillSearchList(obj, 10, "\x81\xa1\x81\xa1\x81\xa1");  // three full-width squares
+    gSearchChapters[2] = 0;
+    gSearchSelection = 2;
+    QVsendObjectMessage(obj, QV_MSG_DRAW, 0, 0, 0);
+    const RECT& d = obj->drawRect;
+    auto row = [&](i32 k) { return RECT{d.left + 2, d.top + 2 + 20 * k, d.left + 120, d.top + 22 + 20 * k}; };
+    struct Case {
+        i32 k;
+        pf::Rgb colour;
+    };
+    const Case cases[] = {{0, 0x000000}, {1, 0xFF0000}, {2, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        EXPECT_GT(pixelsOf(row(c.k), c.colour), 20) << "row " << c.k + 1;
+        for (const Case& other : cases)
+            if (other.colour != c.colour) EXPECT_EQ(pixelsOf(row(c.k), other.colour), 0) << "row " << c.k + 1;
+    }
+}
+
+TEST_F(ScrollTypes, CountBeyondTheRowBufferDrawsOnlyTheRowsItHolds) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, 210);
+    s->rowCount = 3000;
+    s->topRow = 3000;
+    EXPECT_TRUE(send(obj, QV_MSG_DRAW, 0, 0));
+    EXPECT_EQ(s->topRow, 3000) << "drawing alone does not move the list";
+    send(obj, QV_MSG_BUTTON_DOWN, obj->drawRect.left + 5, obj->drawRect.top + 10);
+    send(obj, QV_MSG_HOVER, obj->drawRect.left + 5, obj->drawRect.top + 10);
+    QVEvent event = {};
+    u32 source = 0;
+    EXPECT_FALSE(QVpopEvent(&event, &source));
+}
+
+TEST_F(ScrollTypes, WideRowShowsItsTooltipAfterThePointerRests) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    std::string wide(60, 'W');
+    fillSearchList(obj, 40, wide.c_str());
+    const RECT& d = obj->drawRect;
+    i32 x = d.left + 10, y = d.top + 10;
+    send(obj, QV_MSG_HOVER, x, y);  // enters the row: highlight redraw
+    send(obj, QV_MSG_HOVER, x, y);
+    EXPECT_EQ(gSearchHoverRow, 0);
+    EXPECT_EQ(gTooltipRect.top, d.top + 2);
+    EXPECT_NE(s->repeatAt, 0u);
+    EXPECT_NE(s->repeatAt, kTooltipShown);
+    ticks(31);
+    send(obj, QV_MSG_HOVER, x, y);
+    EXPECT_EQ(s->repeatAt, kTooltipShown);
+    // Another row takes the box away and starts its own delay.
+    send(obj, QV_MSG_HOVER, x, y + 20);
+    EXPECT_EQ(gSearchHoverRow, 1);
+    EXPECT_EQ(gTooltipRect.top, d.top + 22);
+    EXPECT_NE(s->repeatAt, kTooltipShown);
+    EXPECT_GT(s->repeatAt, u32(QVgetTick()));
+    // Leaving the list ends the highlight.
+    send(obj, QV_MSG_HOVER, -1, -1);
+    EXPECT_EQ(gSearchHoverRow, -1);
+}
+
+TEST_F(ScrollTypes, NarrowRowShowsNoTooltip) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, 40, "short");
+    const RECT& d = obj->drawRect;
+    send(obj, QV_MSG_HOVER, d.left + 10, d.top + 10);
+    ticks(40);
+    send(obj, QV_MSG_HOVER, d.left + 10, d.top + 10);
+    EXPECT_EQ(s->repeatAt, 0u);
+    EXPECT_EQ(gTooltipRect.right, 0);
+}
+
+TEST_F(ScrollTypes, TooltipStateMachine) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    RECT anchor = {700, 100, 790, 120};
+    u8 text[256] = {};
+    text[0] = 40;
+    std::memset(text + 1, 'A', 40);
+    u32 state = 0;
+    updateTooltip(1, 10, 10, &anchor, text, &state);
+    EXPECT_EQ(state, 0u) << "pointer outside: stays idle";
+    updateTooltip(1, 710, 110, &anchor, text, &state);
+    u32 due = state;
+    EXPECT_NE(due, 0u);
+    updateTooltip(1, 710, 110, &anchor, text, &state);
+    EXPECT_EQ(state, due) << "not due yet";
+    ticks(31);
+    updateTooltip(1, 710, 110, &anchor, text, &state);
+    EXPECT_EQ(state, kTooltipShown);
+    updateTooltip(1, 10, 10, &anchor, text, &state);
+    EXPECT_EQ(state, 0u);
+    // Refused arguments leave the state alone.
+    u8 empty[256] = {};
+    state = 5;
+    updateTooltip(1, 710, 110, &anchor, empty, &state);
+    updateTooltip(9, 710, 110, &anchor, text, &state);
+    updateTooltip(1, 710, 110, nullptr, text, &state);
+    EXPECT_EQ(state, 5u);
+}
+
+TEST_F(ScrollTypes, MeasuredWidthFollowsTheFixedPitchAndRefusesBadStyles) {
+    HDC dc = gWindows[0].backDC;
+    ASSERT_NE(dc, nullptr);
+    QVTextStyle style = {QV_FONT_GOTHIC, 12, QV_TEXT_LEFT, {0, 0, 0}, {0, 0, 0}};
+    EXPECT_EQ(measureTextWidth("abcd", dc, &style), 4 * 6);
+    EXPECT_EQ(measureTextWidth("", dc, &style), 0);
+    QVTextStyle noFont = style;
+    noFont.fontId = 0;
+    QVTextStyle noSize = style;
+    noSize.size = 0;
+    EXPECT_EQ(measureTextWidth("abcd", dc, &noFont), -1);
+    EXPECT_EQ(measureTextWidth("abcd", dc, &noSize), -1);
+    EXPECT_EQ(measureTextWidth(nullptr, dc, &style), -1);
+    EXPECT_EQ(measureTextWidth("abcd", nullptr, &style), -1);
+}
+
+TEST_F(ScrollTypes, HandlersRefuseWithoutUserWordObjectOrBlock) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    u32 word = 0;
+    EXPECT_FALSE(handleScrollList(QV_MSG_DRAW, 0, 0, 0, nullptr, obj));
+    EXPECT_FALSE(handleScrollList(QV_MSG_DRAW, 0, 0, 0, &word, nullptr));
+    EXPECT_FALSE(handleScrollText(QV_MSG_DRAW, 0, 0, 0, nullptr, obj));
+    QVObject bare = *obj;
+    bare.data = nullptr;
+    EXPECT_FALSE(handleScrollList(QV_MSG_BUTTON_DOWN, 0, 0, 0, &word, &bare));
+    EXPECT_FALSE(handleScrollText(QV_MSG_BUTTON_DOWN, 0, 0, 0, &word, &bare));
+    EXPECT_TRUE(handleScrollList(QV_MSG_DRAW, 0, 0, 0, &word, obj));
+}
+
+// ---- The text pane -----------------------------------------------------------------------
+
+// Puts lines short lines into the pane as the screens do, then draws it.
+void fillPane(QVObject* obj, int lines) {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    size_t size = size_t(obj->params[4]) * obj->params[5];
+    std::memset(s->text, 0, size);
+    std::string text;
+    for (int k = 1; k <= lines; k++) text += (k > 1 ? "\r" : "") + std::string("line");
+    QVcopyText(s->text, u32(size), text.c_str());
+    s->rowCount = 1;
+    s->topRow = 1;
+    QVsendObjectMessage(obj, QV_MSG_DRAW, 0, 0, 0);
+}
+
+struct PaneCase {
+    u32 scene;
+    i16 creationRows;  // height / 16
+};
+
+TEST_F(ScrollTypes, TextPaneCountsLinesAndShowsTheBarOnlyWhenTheyDoNotFit) {
+    const PaneCase cases[] = {{SCENE_CHRONOLOGY, 251 / 16}, {SCENE_POEMS, 259 / 16}};
+    for (const PaneCase& c : cases) {
+        QVObject* obj = enter(c.scene);
+        ASSERT_NE(obj, nullptr);
+        ScrollState* s = block(obj);
+        ASSERT_NE(s, nullptr);
+        EXPECT_NE(gTextPaneBackground, nullptr);
+        EXPECT_EQ(s->visibleRows, c.creationRows);
+
+        fillPane(obj, 3);
+        EXPECT_EQ(gTextStopOffset, 0);
+        EXPECT_EQ(s->rowCount, 3);
+        EXPECT_EQ(s->visibleRows, c.creationRows);
+        EXPECT_EQ(s->barShown, 0);
+
+        fillPane(obj, 40);
+        EXPECT_NE(gTextStopOffset, 0);
+        EXPECT_EQ(s->rowCount, 40);
+        // The first page ends where the drawer stopped.
+        u32 firstPage = 0;
+        for (int k = 1; k <= s->visibleRows; k++) firstPage += gTextLineInfo[k];
+        EXPECT_EQ(firstPage, u32(gTextStopOffset));
+        EXPECT_EQ(s->barShown, 1);
+
+        send(obj, QV_MSG_BUTTON_DOWN, midX(s->downRect), midY(s->downRect));
+        EXPECT_EQ(s->topRow, 2);
+        EXPECT_EQ(s->rowCount, 40) << "the table stays from the drawing at the top";
+        send(obj, QV_MSG_BUTTON_UP, midX(s->downRect), midY(s->downRect));
+        send(obj, QV_MSG_BUTTON_DOWN, midX(s->upRect), midY(s->upRect));
+        EXPECT_EQ(s->topRow, 1);
+        send(obj, QV_MSG_BUTTON_UP, midX(s->upRect), midY(s->upRect));
+
+        // Paging by the track.
+        send(obj, QV_MSG_BUTTON_DOWN, midX(s->trackRect), s->trackRect.bottom - 2);
+        EXPECT_EQ(s->topRow, 6);
+        send(obj, QV_MSG_BUTTON_UP, midX(s->trackRect), s->trackRect.bottom - 2);
+
+        // No text: no lines, no bar.
+        fillPane(obj, 0);
+        EXPECT_EQ(s->rowCount, 0);
+        EXPECT_EQ(s->barShown, 0);
+    }
+}
+
+TEST_F(ScrollTypes, TextPaneThumbMovesByWholePixelSteps) {
+    QVObject* obj = enter(SCENE_CHRONOLOGY);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillPane(obj, 90);
+    ASSERT_EQ(s->barShown, 1);
+    const RECT& d = obj->drawRect;
+    const i16 n = i16(s->rowCount - s->visibleRows + 1);
+    const float step = float(i16((d.bottom - d.top) - 3 * 17) / n);
+    ASSERT_GT(step, 0.0f);
+    for (i32 moveBy : {0, 9, 50, 120}) {
+        s->topRow = 1;
+        fillPane(obj, 90);
+        RECT start = s->thumbRect;
+        i32 x = midX(start), y = midY(start);
+        send(obj, QV_MSG_BUTTON_DOWN, x, y);
+        send(obj, QV_MSG_DRAG, x, y + moveBy);
+        send(obj, QV_MSG_BUTTON_UP, x, y + moveBy);
+        i32 top = start.top + moveBy;
+        if (top > s->downRect.top - 17) top = s->downRect.top - 17;
+        i32 want = i32(float(i16(top - d.top - 17)) / step);
+        if (want < 1) want = 1;
+        if (want > n) want = n;
+        EXPECT_EQ(s->topRow, want) << "moved by " << moveBy;
+    }
+}
+
+TEST_F(ScrollTypes, TextPaneWithoutATerminatorDrawsWithinItsBlock) {
+    QVObject* obj = enter(SCENE_POEMS);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    size_t size = size_t(obj->params[4]) * obj->params[5];
+    std::memset(s->text, 'a', size);
+    s->topRow = 1;
+    EXPECT_TRUE(send(obj, QV_MSG_DRAW, 0, 0));
+    EXPECT_EQ(s->text[size - 1], 0);
+}
+
+}  // namespace
