@@ -84,26 +84,29 @@ extern i16 gSearchPreviewNumber;
 
 // ---- The scroll bar both types share ---------------------------------------------------------
 
-// What differs between the list and the pane where the bar acts for them.
+// What differs between the list and the pane; the shared message handling calls these.
 struct ScrollKind {
+    void (*create)(QVObject* obj);
     void (*redraw)(QVObject* obj, ScrollState* s);
-    bool wholeStep;  // the pane's thumb step: travel / N in whole pixels
+    // A press off the bar.
+    void (*pressContent)(QVObject* obj, ScrollState* s, i32 x, i32 y);
+    void (*hover)(QVObject* obj, ScrollState* s, i32 x, i32 y);
+    QVDIB** background;  // the type's background global, freed with the object
+    bool wholeStep;      // the pane's thumb step: travel / N in whole pixels
 };
 
+// The messages of both types: false without the user word, the object or (after creation)
+// the block; true otherwise.
+u8 handleScrollMessage(u32 msg, i32 x, i32 y, u32* userWord, QVObject* obj, const ScrollKind* kind);
 // Block, slot images, bar bitmaps, the P4 x P5 text buffer and the bar's rectangles; null when
 // the block cannot be had (the object then stays without one).
 ScrollState* createScrollState(QVObject* obj);
-// Frees the slot images, the bar bitmaps, the text buffer and the block.
-void destroyScrollState(QVObject* obj);
 // topRow kept within 1 .. rowCount - visibleRows + 1 (1 when everything fits).
 void clampTopRow(ScrollState* s);
 // Draws the track, the arrows and the thumb into the back buffer when not every row fits.
 void drawScrollBar(const QVObject* obj, ScrollState* s, const ScrollKind* kind);
 // A press on the bar; false when the pointer is on none of its parts.
 bool pressScrollBar(QVObject* obj, ScrollState* s, i32 x, i32 y, const ScrollKind* kind);
-void repeatScrollBar(QVObject* obj, ScrollState* s, i32 y, const ScrollKind* kind);
-void dragScrollBar(const QVObject* obj, ScrollState* s, i32 x, i32 y);
-void releaseScrollBar(QVObject* obj, ScrollState* s, const ScrollKind* kind);
 // Right edge of the rows or text: left of the bar while it is shown.
 i32 scrollContentRight(const QVObject* obj, const ScrollState* s);
 // The back buffer of the object's window; null when it has none.

@@ -175,7 +175,7 @@ ScrollState* createScrollState(QVObject* obj) {
     return s;
 }
 
-void destroyScrollState(QVObject* obj) {
+static void destroyScrollState(QVObject* obj) {
     for (int k = 0; k < 4; k++) {
         if (obj->images[k] && obj->imageIds[k] != QV_IMAGE_NOT_OWNED) QVfreeDIB(obj->images[k]);
         obj->images[k] = nullptr;
@@ -273,7 +273,7 @@ bool pressScrollBar(QVObject* obj, ScrollState* s, i32 x, i32 y, const ScrollKin
     return true;
 }
 
-void repeatScrollBar(QVObject* obj, ScrollState* s, i32 y, const ScrollKind* kind) {
+static void repeatScrollBar(QVObject* obj, ScrollState* s, i32 y, const ScrollKind* kind) {
     if (s->repeatAt == 0 || now() <= s->repeatAt) return;
     switch (s->pressedPart) {
     case SCROLL_PART_UP:
@@ -294,7 +294,7 @@ void repeatScrollBar(QVObject* obj, ScrollState* s, i32 y, const ScrollKind* kin
     }
 }
 
-void dragScrollBar(const QVObject* obj, ScrollState* s, i32 x, i32 y) {
+static void dragScrollBar(const QVObject* obj, ScrollState* s, i32 x, i32 y) {
     if (!visibleAndEnabled(obj) || !s->barShown) return;
     if (s->pressedPart == SCROLL_PART_UP && QVptInRect(x, y, &s->upRect)) {
         drawOntoWindow(obj, obj->images[1], s->upRect);
@@ -345,7 +345,7 @@ static void releaseThumb(QVObject* obj, ScrollState* s, const ScrollKind* kind) 
     kind->redraw(obj, s);
 }
 
-void releaseScrollBar(QVObject* obj, ScrollState* s, const ScrollKind* kind) {
+static void releaseScrollBar(QVObject* obj, ScrollState* s, const ScrollKind* kind) {
     if (!visibleAndEnabled(obj)) return;
     switch (s->pressedPart) {
     case SCROLL_PART_UP:
@@ -537,7 +537,11 @@ static void drawRowText(const QVObject* obj, const char* text, const RECT& r, co
 }
 
 static void drawList(QVObject* obj, ScrollState* s);
-static const ScrollKind kListKind = {drawList, false};
+static void createList(QVObject* obj);
+static void pressRow(QVObject* obj, ScrollState* s, i32 x, i32 y);
+static void hoverList(QVObject* obj, ScrollState* s, i32 x, i32 y);
+static const ScrollKind kListKind = {createList, drawList, pressRow, hoverList,
+                                     &gSearchListBackground, false};
 
 static void drawList(QVObject* obj, ScrollState* s) {
     if (!visible(obj)) return;
@@ -654,11 +658,10 @@ static void createList(QVObject* obj) {
     s->visibleRows = i16(rectHeight(obj->drawRect) / ROW_HEIGHT);
 }
 
-u8 handleScrollList(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
-    (void)arg;
+u8 handleScrollMessage(u32 msg, i32 x, i32 y, u32* userWord, QVObject* obj, const ScrollKind* kind) {
     if (!userWord || !obj) return false;
     if (msg == QV_MSG_CREATE) {
-        createList(obj);
+        kind->create(obj);
         return true;
     }
     auto* s = static_cast<ScrollState*>(obj->data);
@@ -666,27 +669,32 @@ u8 handleScrollList(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj
     switch (msg) {
     case QV_MSG_DESTROY:
         destroyScrollState(obj);
-        freeDIB(&gSearchListBackground);
+        freeDIB(kind->background);
         break;
     case QV_MSG_DRAW:
-        drawList(obj, s);
+        kind->redraw(obj, s);
         break;
     case QV_MSG_BUTTON_DOWN:
-        if (visibleAndEnabled(obj) && !pressScrollBar(obj, s, x, y, &kListKind))
-            pressRow(obj, s, x, y);
+        if (visibleAndEnabled(obj) && !pressScrollBar(obj, s, x, y, kind))
+            kind->pressContent(obj, s, x, y);
         break;
     case QV_MSG_TICK:
-        repeatScrollBar(obj, s, y, &kListKind);
+        repeatScrollBar(obj, s, y, kind);
         break;
     case QV_MSG_DRAG:
         dragScrollBar(obj, s, x, y);
         break;
     case QV_MSG_BUTTON_UP:
-        releaseScrollBar(obj, s, &kListKind);
+        releaseScrollBar(obj, s, kind);
         break;
     case QV_MSG_HOVER:
-        hoverList(obj, s, x, y);
+        kind->hover(obj, s, x, y);
         break;
     }
     return true;
+}
+
+u8 handleScrollList(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
+    (void)arg;
+    return handleScrollMessage(msg, x, y, userWord, obj, &kListKind);
 }

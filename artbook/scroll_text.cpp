@@ -62,7 +62,11 @@ static void countFirstPage(ScrollState* s) {
 }
 
 static void drawPane(QVObject* obj, ScrollState* s);
-static const ScrollKind kTextKind = {drawPane, true};
+static void createPane(QVObject* obj);
+static void pressPane(QVObject* obj, ScrollState* s, i32 x, i32 y);
+static void hoverPane(QVObject* obj, ScrollState* s, i32 x, i32 y);
+static const ScrollKind kTextKind = {createPane, drawPane, pressPane, hoverPane,
+                                     &gTextPaneBackground, true};
 
 static void drawPane(QVObject* obj, ScrollState* s) {
     if (obj->states[0] == 0) return;
@@ -99,7 +103,8 @@ static void drawPane(QVObject* obj, ScrollState* s) {
 }
 
 static void pressPane(QVObject* obj, ScrollState* s, i32 x, i32 y) {
-    if (pressScrollBar(obj, s, x, y, &kTextKind)) return;
+    (void)x;
+    (void)y;
     HDC dc = scrollBackDC(obj);
     HWND wnd = QVgetWindowHandle(obj->window);
     const RECT& d = obj->drawRect;
@@ -107,7 +112,7 @@ static void pressPane(QVObject* obj, ScrollState* s, i32 x, i32 y) {
     if (dc && wnd) QVblitToWindow(dc, wnd, 0, &area);
 }
 
-static void hoverPane(const QVObject* obj, const ScrollState* s, i32 x, i32 y) {
+static void hoverPane(QVObject* obj, ScrollState* s, i32 x, i32 y) {
     if (!QVptInRect(x, y, &obj->hitRect)) {
         if (gCursors[1]) pf::setCursor(gCursors[1]);
     } else if (s->barShown && gCursors[0]) {
@@ -129,38 +134,5 @@ static void createPane(QVObject* obj) {
 
 u8 handleScrollText(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
     (void)arg;
-    if (!userWord || !obj) return false;
-    if (msg == QV_MSG_CREATE) {
-        createPane(obj);
-        return true;
-    }
-    auto* s = static_cast<ScrollState*>(obj->data);
-    if (!s) return false;
-    bool live = obj->states[0] != 0 && obj->states[1] != 0;
-    switch (msg) {
-    case QV_MSG_DESTROY:
-        destroyScrollState(obj);
-        if (gTextPaneBackground) QVfreeDIB(gTextPaneBackground);
-        gTextPaneBackground = nullptr;
-        break;
-    case QV_MSG_DRAW:
-        drawPane(obj, s);
-        break;
-    case QV_MSG_BUTTON_DOWN:
-        if (live) pressPane(obj, s, x, y);
-        break;
-    case QV_MSG_TICK:
-        repeatScrollBar(obj, s, y, &kTextKind);
-        break;
-    case QV_MSG_DRAG:
-        dragScrollBar(obj, s, x, y);
-        break;
-    case QV_MSG_BUTTON_UP:
-        releaseScrollBar(obj, s, &kTextKind);
-        break;
-    case QV_MSG_HOVER:
-        hoverPane(obj, s, x, y);
-        break;
-    }
-    return true;
+    return handleScrollMessage(msg, x, y, userWord, obj, &kTextKind);
 }
