@@ -287,8 +287,11 @@ TEST_F(ScrollTypes, SearchRowsTakeTheirColours) {
     const Case cases[] = {{0, 0x000000}, {1, 0xFF0000}, {2, 0xFFFFFF}};
     for (const Case& c : cases) {
         EXPECT_GT(pixelsOf(row(c.k), c.colour), 20) << "row " << c.k + 1;
-        for (const Case& other : cases)
-            if (other.colour != c.colour) EXPECT_EQ(pixelsOf(row(c.k), other.colour), 0) << "row " << c.k + 1;
+        for (const Case& other : cases) {
+            if (other.colour != c.colour) {
+                EXPECT_EQ(pixelsOf(row(c.k), other.colour), 0) << "row " << c.k + 1;
+            }
+        }
     }
 }
 
