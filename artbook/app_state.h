@@ -105,7 +105,3 @@ void showOverlayGroup();
 void showVolumeDots(i16 first);
 // Object gets the picture at content path kind with number n.
 void setObjectPicture(i16 object, i16 kind, i16 n);
-
-// ---- Object types (their screens' sources define them) ----
-// Writes the art book's own object types into the framework's type table.
-void registerObjectTypes();

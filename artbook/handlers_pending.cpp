@@ -5,9 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// The art book's own object types: none is registered until their source exists.
-void registerObjectTypes() {}
-
 // Work viewer and slide show.
 PENDING_HANDLER(enterViewer)
 PENDING_HANDLER(returnFromViewer)

@@ -2,6 +2,7 @@
 // the four windows, the opening stills, the exit hook and the main window's backgrounds.
 #include "artbook/app_state.h"
 #include "artbook/music.h"
+#include "artbook/object_types.h"
 
 #include "framework/qvlib.h"
 
