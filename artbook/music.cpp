@@ -205,62 +205,69 @@ static void stepNarrationChain(QVEvent* event) {
     toggleChronologyNarration(event);
 }
 
-// Scenes whose rule with per-screen music on is a fixed track.
+// The screen's own track, or the next in turn without per-screen music.
+static void chooseScreenTrack(i16 track) {
+    if (gAppState.sceneMusic == 1) chooseTrack(track);
+    else nextInTurn();
+}
+
+// Scenes whose own track is always the same.
 static const SceneTrack kFixedNextTracks[] = {
-    {SCENE_TOP_MENU, 7},         {SCENE_MUSEUM_GUIDE, 7}, {SCENE_PROFILE, 7},
-    {SCENE_DETAIL_GALLERY, 1},   {SCENE_DETAIL_ZOOM, 1},  {SCENE_VISUAL_INDEX, 2},
-    {SCENE_INDEX_VIEW, 2},       {SCENE_ART_BOOK, 6},     {SCENE_ART_BOOK_VIEW, 6},
-    {SCENE_WORK_SEARCH, 4},      {SCENE_POEMS, 3},
+    {SCENE_TOP_MENU, 7},       {SCENE_PROLOGUE, 7},    {SCENE_MUSEUM_GUIDE, 7}, {SCENE_PROFILE, 7},
+    {SCENE_DETAIL_GALLERY, 1}, {SCENE_DETAIL_ZOOM, 1}, {SCENE_VISUAL_INDEX, 2}, {SCENE_INDEX_VIEW, 2},
+    {SCENE_ART_BOOK, 6},       {SCENE_ART_BOOK_VIEW, 6}, {SCENE_WORK_SEARCH, 4}, {SCENE_POEMS, 3},
 };
 
-static bool chooseFixedNextTrack(u32 scene) {
+// False for a scene without a screen rule.
+static bool chooseScreenNextTrack(u32 scene) {
+    if (scene == SCENE_COLLECTION) {
+        chooseScreenTrack(alternate(5, 3));
+        return true;
+    }
+    if (scene == SCENE_CHRONOLOGY) {
+        chooseScreenTrack(alternate(4, 6));
+        return true;
+    }
     for (const SceneTrack& row : kFixedNextTracks) {
         if (row.scene != scene) continue;
-        if (gAppState.sceneMusic == 1) chooseTrack(row.track);
-        else nextInTurn();
+        chooseScreenTrack(row.track);
         return true;
     }
     return false;
 }
 
+static void chooseViewerNextTrack() {
+    if (gNarrationOn == 1) {
+        gNarrationOn = 0;
+        gAppState.currentTrack = gAppState.resumeTrack;
+    } else if (gAppState.sceneMusic == 1) {
+        chooseViewerModeTrack();
+    } else {
+        nextInTurn();
+    }
+}
+
 u8 queueNextTrack(QVEvent* event) {
     u32 scene = event->to;
-    bool perScreen = gAppState.sceneMusic == 1;
-    if (chooseFixedNextTrack(scene)) {
-        // Chosen by the table.
-    } else if (scene == SCENE_PROLOGUE) {
-        if (gNarrationOn == 1) return togglePrologueNarration(event);
-        if (perScreen) chooseTrack(7);
-        else nextInTurn();
-    } else if (scene == SCENE_COLLECTION) {
-        if (perScreen) chooseTrack(alternate(5, 3));
-        else nextInTurn();
-    } else if (scene == SCENE_CHRONOLOGY) {
-        if (gNarrationOn == 1) {
-            stepNarrationChain(event);
-            return 1;
-        }
-        if (perScreen) chooseTrack(alternate(4, 6));
-        else nextInTurn();
-    } else if (scene == SCENE_VIEWER || scene == SCENE_OVERVIEW) {
-        if (gNarrationOn == 1) {
-            gNarrationOn = 0;
-            gAppState.currentTrack = gAppState.resumeTrack;
-        } else if (perScreen) {
-            chooseViewerModeTrack();
-        } else {
-            nextInTurn();
-        }
+    if (scene == SCENE_PROLOGUE && gNarrationOn == 1) return togglePrologueNarration(event);
+    if (scene == SCENE_CHRONOLOGY && gNarrationOn == 1) {
+        stepNarrationChain(event);
+        return 1;
     }
+    bool viewer = scene == SCENE_VIEWER || scene == SCENE_OVERVIEW;
+    if (!chooseScreenNextTrack(scene) && viewer) chooseViewerNextTrack();
     gAppState.pendingTrack = gAppState.currentTrack;
     return 1;
 }
 
 // ---- Volume --------------------------------------------------------------------------------
 
+// Only the lit states change: hiding and showing the dots again would repaint the picture
+// under them, and decoding it swallows the release of the arrow still held.
 void showSceneVolumeDots(u32 scene) {
     for (const SceneDots& row : kSceneDots) {
-        if (row.scene == scene) showVolumeDots(row.firstDot);
+        if (row.scene != scene) continue;
+        for (i16 k = 0; k < 7; k++) QVsetObjectState(i16(row.firstDot + k), QV_STATE_LIT, gAppState.volumeLevel > k ? 1 : 0);
     }
 }
 
