@@ -440,12 +440,12 @@ TEST_F(MusicTest, ATrackReachingItsEndQueuesTheNextThroughTheSceneTables) {
 
 // ---- Volume --------------------------------------------------------------------------------
 
-// The lit states of the top menu's seven dots.
-std::vector<int> menuDotsLit() {
+// The lit states of the seven dots from first on.
+std::vector<int> dotsLit(i16 first) {
     std::vector<int> lit;
-    for (i16 object = 23; object <= 29; object++) {
+    for (i16 object = first; object < first + 7; object++) {
         u16 states[4] = {};
-        QVgetObjectStates(object, states);
+        EXPECT_TRUE(QVgetObjectStates(object, states)) << "object " << object;
         lit.push_back(states[QV_STATE_LIT - 1]);
     }
     return lit;
@@ -471,7 +471,28 @@ TEST_F(MusicTest, TheArrowsStepTheLevelWithinItsRangeAndLightThatManyDots) {
         EXPECT_TRUE(c.up ? raiseVolume(&event) : lowerVolume(&event));
         EXPECT_EQ(gAppState.volumeLevel, c.after) << "from " << c.level;
         EXPECT_EQ(QVgetVolume(), c.after) << "from " << c.level;
-        if (c.after != c.level) { EXPECT_EQ(menuDotsLit(), litBelow(c.after)) << "from " << c.level; }
+        if (c.after != c.level) { EXPECT_EQ(dotsLit(23), litBelow(c.after)) << "from " << c.level; }
+    }
+}
+
+TEST_F(MusicTest, EachScreenLightsItsOwnDots) {
+    struct Case {
+        u32 scene;
+        i16 firstDot;
+    };
+    const Case cases[] = {
+        {SCENE_PROLOGUE, 11}, {SCENE_COLLECTION, 11}, {SCENE_VISUAL_INDEX, 11}, {SCENE_CHRONOLOGY, 11},
+        {SCENE_POEMS, 11}, {SCENE_DETAIL_GALLERY, 27}, {SCENE_ART_BOOK, 76}, {SCENE_WORK_SEARCH, 26},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QVchangeScene(c.scene));
+        gAppState.volumeLevel = 2;
+        QVEvent event = eventTo(c.scene);
+        raiseVolume(&event);
+        EXPECT_EQ(dotsLit(c.firstDot), litBelow(3)) << "scene " << c.scene;
+        lowerVolume(&event);
+        lowerVolume(&event);
+        EXPECT_EQ(dotsLit(c.firstDot), litBelow(1)) << "scene " << c.scene;
     }
 }
 
@@ -481,7 +502,7 @@ TEST_F(MusicTest, TheMenuArrowsReachTheirHandlersThroughTheSceneTables) {
     QVpostEvent(&up, 0);
     QVrunUntilIdle();
     EXPECT_EQ(gAppState.volumeLevel, 5);
-    EXPECT_EQ(menuDotsLit(), litBelow(5));
+    EXPECT_EQ(dotsLit(23), litBelow(5));
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
@@ -503,7 +524,7 @@ TEST_F(MusicTest, AltWithADigitUpToSevenSetsTheLevel) {
         EXPECT_TRUE(handleShortcutKey(&event));
         EXPECT_EQ(gAppState.volumeLevel, c.after) << "key " << std::hex << c.p1;
         EXPECT_EQ(QVgetVolume(), c.after) << "key " << std::hex << c.p1;
-        if (c.after != 4) { EXPECT_EQ(menuDotsLit(), litBelow(c.after)) << "key " << std::hex << c.p1; }
+        if (c.after != 4) { EXPECT_EQ(dotsLit(23), litBelow(c.after)) << "key " << std::hex << c.p1; }
     }
 }
 
@@ -649,7 +670,7 @@ TEST_F(MusicTest, AnotherTrackChosenStaysPausedUntilTheIdlePassStartsItFromItsBe
     EXPECT_TRUE(runBgmSettingsDialog(&event));
     EXPECT_EQ(gAppState.volumeLevel, 2);
     EXPECT_EQ(QVgetVolume(), 2);
-    EXPECT_EQ(menuDotsLit(), litBelow(2));
+    EXPECT_EQ(dotsLit(23), litBelow(2));
     EXPECT_EQ(gAppState.loopAllTracks, 0);
     EXPECT_EQ(gAppState.sceneMusic, 0);
     EXPECT_EQ(gAppState.currentTrack, 7);
