@@ -105,18 +105,24 @@ static void postPressEvent(const QVObject* obj) {
     QVpostEvent(&event, indexOf(obj));
 }
 
-// ---- Narration toggle (type 18) ---------------------------------------------------------------
+// ---- Narration and option buttons (types 18, 23) ---------------------------------------------
 
-static int narrationSlot(bool opposite) {
-    bool on = gNarrationOn != 0;
-    return (on != opposite) ? QV_IMAGE_PRESSED : QV_IMAGE_NORMAL;
-}
+// What differs between the two buttons; their message handling is shared.
+struct ButtonKind {
+    int (*stateSlot)(const QVObject* obj);    // drawn into the back buffer
+    int (*restingSlot)(const QVObject* obj);  // onto the window when the pointer leaves
+    int (*pressedSlot)(const QVObject* obj);  // onto the window while pressed inside
+    void (*hover)(const QVObject* obj, bool inside);
+    bool optionRules;  // set images reloads too, and loading clears the hovered button
+};
 
-u8 handleNarrationToggle(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
-    (void)arg;
-    if (!userWord || !obj) return false;
+static u8 handleButtonMessage(u32 msg, i32 x, i32 y, QVObject* obj, const ButtonKind* kind) {
     switch (msg) {
+    case QV_MSG_SET_IMAGES:
+        if (!kind->optionRules) return true;
+        [[fallthrough]];
     case QV_MSG_CREATE:
+        if (kind->optionRules) gHoveredOptionButton = 0;
         loadSlotImages(obj);
         return true;
     case QV_MSG_DESTROY:
@@ -125,36 +131,60 @@ u8 handleNarrationToggle(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject
         return true;
     case QV_MSG_DRAW:
     case QV_MSG_NOTIFY:
-        if (visible(obj)) drawSlotIntoMainBuffer(obj, narrationSlot(false));
+        if (visible(obj)) drawSlotIntoMainBuffer(obj, kind->stateSlot(obj));
         return true;
     }
     if (!liveForInput(obj)) return true;
     bool inside = inHitRect(obj, x, y);
     switch (msg) {
     case QV_MSG_HOVER:
-        if (inside) {
-            drawSlotOnWindow(obj, QV_IMAGE_HOVER);
-            setCursorSlot(CURSOR_HAND);
-        } else {
-            drawSlotOnWindow(obj, narrationSlot(false));
-        }
+        kind->hover(obj, inside);
         break;
     case QV_MSG_BUTTON_DOWN:
-        drawSlotOnWindow(obj, narrationSlot(true));
+        drawSlotOnWindow(obj, kind->pressedSlot(obj));
         break;
     case QV_MSG_DRAG:
-        drawSlotOnWindow(obj, narrationSlot(inside));
+        drawSlotOnWindow(obj, inside ? kind->pressedSlot(obj) : kind->restingSlot(obj));
         break;
     case QV_MSG_BUTTON_UP:
         if (inside) {
             gHoveredOptionButton = 0;
             postPressEvent(obj);
         } else {
-            drawSlotOnWindow(obj, narrationSlot(false));
+            drawSlotOnWindow(obj, kind->restingSlot(obj));
         }
         break;
     }
     return true;
+}
+
+// The narration button: slot 0 narration off, slot 1 on, slot 3 hover.
+static int narrationSlot(const QVObject* obj) {
+    (void)obj;
+    return gNarrationOn != 0 ? QV_IMAGE_PRESSED : QV_IMAGE_NORMAL;
+}
+
+static int oppositeNarrationSlot(const QVObject* obj) {
+    (void)obj;
+    return gNarrationOn != 0 ? QV_IMAGE_NORMAL : QV_IMAGE_PRESSED;
+}
+
+static void hoverNarrationButton(const QVObject* obj, bool inside) {
+    if (inside) {
+        drawSlotOnWindow(obj, QV_IMAGE_HOVER);
+        setCursorSlot(CURSOR_HAND);
+    } else {
+        drawSlotOnWindow(obj, narrationSlot(obj));
+    }
+}
+
+static const ButtonKind kNarrationButton = {narrationSlot, narrationSlot, oppositeNarrationSlot,
+                                            hoverNarrationButton, false};
+
+u8 handleNarrationToggle(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
+    (void)arg;
+    if (!userWord || !obj) return false;
+    return handleButtonMessage(msg, x, y, obj, &kNarrationButton);
 }
 
 // ---- Text block (type 21) ---------------------------------------------------------------------
@@ -262,12 +292,24 @@ u8 handlePictureView(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* ob
 
 // ---- Option button (type 23) ------------------------------------------------------------------
 
+// Slot 0 normal, 1 pressed and current choice, 2 disabled, 3 hover and lit.
 static int optionStateSlot(const QVObject* obj) {
     bool enabled = obj->states[1] != 0, lit = obj->states[2] != 0;
     if (enabled) return lit ? QV_IMAGE_HOVER : QV_IMAGE_NORMAL;
     return lit ? QV_IMAGE_PRESSED : QV_IMAGE_DISABLED;
 }
 
+static int normalSlot(const QVObject* obj) {
+    (void)obj;
+    return QV_IMAGE_NORMAL;
+}
+
+static int pressedSlot(const QVObject* obj) {
+    (void)obj;
+    return QV_IMAGE_PRESSED;
+}
+
+// One option button at a time shows its hover image.
 static void hoverOptionButton(const QVObject* obj, bool inside) {
     if (inside) {
         if (gHoveredOptionButton != 0) return;
@@ -281,46 +323,13 @@ static void hoverOptionButton(const QVObject* obj, bool inside) {
     }
 }
 
+static const ButtonKind kOptionButton = {optionStateSlot, normalSlot, pressedSlot,
+                                         hoverOptionButton, true};
+
 u8 handleOptionButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
     (void)arg;
     if (!userWord || !obj) return false;
-    switch (msg) {
-    case QV_MSG_CREATE:
-    case QV_MSG_SET_IMAGES:
-        gHoveredOptionButton = 0;
-        loadSlotImages(obj);
-        return true;
-    case QV_MSG_DESTROY:
-        gHoveredOptionButton = 0;
-        freeSlotImages(obj);
-        return true;
-    case QV_MSG_DRAW:
-    case QV_MSG_NOTIFY:
-        if (visible(obj)) drawSlotIntoMainBuffer(obj, optionStateSlot(obj));
-        return true;
-    }
-    if (!liveForInput(obj)) return true;
-    bool inside = inHitRect(obj, x, y);
-    switch (msg) {
-    case QV_MSG_HOVER:
-        hoverOptionButton(obj, inside);
-        break;
-    case QV_MSG_BUTTON_DOWN:
-        drawSlotOnWindow(obj, QV_IMAGE_PRESSED);
-        break;
-    case QV_MSG_DRAG:
-        drawSlotOnWindow(obj, inside ? QV_IMAGE_PRESSED : QV_IMAGE_NORMAL);
-        break;
-    case QV_MSG_BUTTON_UP:
-        if (inside) {
-            gHoveredOptionButton = 0;
-            postPressEvent(obj);
-        } else {
-            drawSlotOnWindow(obj, QV_IMAGE_NORMAL);
-        }
-        break;
-    }
-    return true;
+    return handleButtonMessage(msg, x, y, obj, &kOptionButton);
 }
 
 // ---- Chapter combo box (type 24) --------------------------------------------------------------

@@ -344,6 +344,26 @@ TEST_F(ObjectTypes, OptionButtonPressDragAndRelease) {
     EXPECT_EQ(gHoveredOptionButton, 0);
 }
 
+TEST_F(ObjectTypes, NewImagesReloadOptionButtonsOnly) {
+    QVObject* option = enter(SCENE_WORK_SEARCH, 11);
+    ASSERT_NE(option, nullptr);
+    gHoveredOptionButton = 4;
+    ASSERT_TRUE(QVsetObjectBitmaps(indexOf(option), 2531, 3531, 4531, 0));
+    EXPECT_EQ(gHoveredOptionButton, 0);
+    EXPECT_NE(option->images[0], nullptr);
+    EXPECT_EQ(option->images[3], nullptr);
+
+    QVObject* narration = enter(SCENE_PROLOGUE, 5);
+    ASSERT_NE(narration, nullptr);
+    QVDIB* shown = narration->images[0];
+    ASSERT_NE(shown, nullptr);
+    gHoveredOptionButton = 4;
+    QVsetObjectBitmaps(indexOf(narration), 0, 0, 0, 0);
+    EXPECT_EQ(narration->images[0], shown);
+    EXPECT_EQ(gHoveredOptionButton, 4);
+    gHoveredOptionButton = 0;
+}
+
 // ---- Text block ------------------------------------------------------------------------------
 
 TEST_F(ObjectTypes, TextBlockColoursByStyleAndBackground) {
