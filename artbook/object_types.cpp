@@ -93,6 +93,14 @@ static void drawSlotIntoMainBuffer(const QVObject* obj, int k) {
     if (obj->images[k] && dc) QVdrawDIB(obj->images[k], dc, &obj->drawRect);
 }
 
+static RECT shifted(RECT r, i32 dx, i32 dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    return r;
+}
+
 static u32 indexOf(const QVObject* obj) {
     if (!gObjects || obj < gObjects->objects || obj >= gObjects->objects + QV_MAX_OBJECTS) return 0;
     return u32(obj - gObjects->objects) + 1;
@@ -363,12 +371,8 @@ static void addChapterItems(HWND control) {
 static void createComboControl(QVObject* obj) {
     HWND parent = QVgetWindowHandle(obj->window);
     if (!parent) return;
-    const RECT& d = obj->drawRect;
-    RECT r;
-    r.left = d.left + gOriginX;
-    r.top = d.top + gOriginY;
-    r.right = d.right + gOriginX;
-    r.bottom = d.bottom + gOriginY + COMBO_LIST_ROOM;
+    RECT r = shifted(obj->drawRect, gOriginX, gOriginY);
+    r.bottom += COMBO_LIST_ROOM;
     HWND control = pf::createControl("COMBOBOX", "", kComboStyle, r, parent, 0);
     if (!control) return;
     pf::showWindow(control, pf::SW_SHOW);
@@ -408,14 +412,9 @@ static const CaptionLayout kCaptionLayouts[] = {
     {{375, 12, 782, 76}, {375, 12, 782, 76}},
 };
 
+// The boxes move with the centred 800 x 600 area on the 1024 x 768 canvas; they do not scale.
 static RECT onCanvas(RECT r) {
-    if (gDisplayMode == QV_DISPLAY_1024X768) {
-        r.left += 112;
-        r.right += 112;
-        r.top += 84;
-        r.bottom += 84;
-    }
-    return r;
+    return gDisplayMode == QV_DISPLAY_1024X768 ? shifted(r, 112, 84) : r;
 }
 
 bool thumbnailCaptionRects(u16 kind, RECT* box, RECT* text) {
@@ -453,13 +452,7 @@ static void drawCellFrame(const QVObject* obj) {
     HWND wnd = QVgetWindowHandle(obj->window);
     HDC dc = wnd ? pf::getWindowDC(wnd) : nullptr;
     if (!dc) return;
-    RECT r = obj->hitRect;
-    if (obj->window == 1) {
-        r.left += gOriginX;
-        r.right += gOriginX;
-        r.top += gOriginY;
-        r.bottom += gOriginY;
-    }
+    RECT r = obj->window == 1 ? shifted(obj->hitRect, gOriginX, gOriginY) : obj->hitRect;
     pf::frameRect(dc, r, kFrameYellow);
     pf::releaseDC(wnd, dc);
 }

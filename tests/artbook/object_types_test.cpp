@@ -97,6 +97,13 @@ protected:
         QVclearEventQueue();
         return QVgetObject(n);
     }
+    // Object n of the scene, shown and enabled; null unless it has that type.
+    static QVObject* liveObject(u32 scene, i32 n, i16 type) {
+        QVObject* obj = enter(scene, n);
+        if (!obj || obj->type != type) return nullptr;
+        obj->states[0] = obj->states[1] = 1;
+        return obj;
+    }
     static u8 send(QVObject* obj, u32 msg, i32 x = 0, i32 y = 0) {
         return QVsendObjectMessage(obj, msg, 0, x, y);
     }
@@ -416,12 +423,7 @@ TEST_F(ObjectTypes, TextBlockWithoutTextDrawsNothing) {
 class PictureView : public ObjectTypes {
 protected:
     // Scene 16's search preview (200 x 200, P1 0), shown and enabled.
-    QVObject* preview() {
-        QVObject* obj = enter(SCENE_WORK_SEARCH, 7);
-        if (!obj || obj->type != TYPE_PICTURE_VIEW) return nullptr;
-        obj->states[0] = obj->states[1] = 1;
-        return obj;
-    }
+    QVObject* preview() { return liveObject(SCENE_WORK_SEARCH, 7, TYPE_PICTURE_VIEW); }
     static void setPath(QVObject* obj, const std::string& path) {
         u8 counted[256];
         counted[0] = u8(path.size());
@@ -566,9 +568,8 @@ class ThumbnailCells : public ObjectTypes {
 protected:
     // Scene 13's first cell, shown and enabled, with the screen's page drawn grey.
     QVObject* firstCell() {
-        QVObject* obj = enter(SCENE_ART_BOOK, 21);
-        if (!obj || obj->type != TYPE_THUMBNAIL_CELL) return nullptr;
-        obj->states[0] = obj->states[1] = 1;
+        QVObject* obj = liveObject(SCENE_ART_BOOK, 21, TYPE_THUMBNAIL_CELL);
+        if (!obj) return nullptr;
         RECT whole = {0, 0, 800, 600};
         fillBack(1, whole, kGrey);
         QVblitToWindow(gWindows[0].backDC, QVgetWindowHandle(1), 0, &whole);
