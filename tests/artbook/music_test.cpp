@@ -5,6 +5,7 @@
 #include "artbook/music.h"
 #include "platform/headless/dialog_driver.h"
 #include "platform/headless/headless.h"
+#include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,8 @@ protected:
     void SetUp() override {
         for (int n = 1; n <= 7; n++) content.write(numbered("SOUND", n), silentWave(musicSeconds(n)));
         for (int n : {1, 7, 8, 15, 16, 99}) content.write(numbered("NARE", n), silentWave(narrationSeconds(n)));
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        options.desktopWidth = 1024;
-        options.desktopHeight = 768;
-        ASSERT_TRUE(pf::init(options));
-        pf::setProfileFolder(profile.path);
-        commandLine = "-d " + content.path + "/";
-        started_ = QVstart(nullptr, nullptr, commandLine.data(), 1);
+        started_ = startArtBook(1024, 768, "", content, profile, &commandLine);
         ASSERT_TRUE(started_);
-        QVrunUntilIdle();
         resetSoundState();
     }
     void TearDown() override {

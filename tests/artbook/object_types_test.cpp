@@ -9,6 +9,7 @@
 #include "platform/headless/headless.h"
 #include "tests/artbook/content_fixture.h"
 #include "tests/framework/image_fixture.h"
+#include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -73,16 +74,8 @@ protected:
     std::string commandLine;
 
     void SetUp() override {
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        options.desktopWidth = 1024;
-        options.desktopHeight = 768;
-        ASSERT_TRUE(pf::init(options));
-        pf::setProfileFolder(profile.path);
-        commandLine = "-800 -d " + content.path + "/";
-        started_ = QVstart(nullptr, nullptr, commandLine.data(), 1);
+        started_ = startArtBook(1024, 768, "-800", content, profile, &commandLine);
         ASSERT_TRUE(started_);
-        QVrunUntilIdle();
     }
     void TearDown() override {
         if (started_) QVfinish();

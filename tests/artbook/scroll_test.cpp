@@ -3,6 +3,7 @@
 #include "artbook/app_state.h"
 #include "artbook/scroll.h"
 #include "platform/headless/headless.h"
+#include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,8 @@ protected:
     std::string commandLine;
 
     void SetUp() override {
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        options.desktopWidth = 1024;
-        options.desktopHeight = 768;
-        ASSERT_TRUE(pf::init(options));
-        pf::setProfileFolder(profile.path);
-        commandLine = "-800 -d " + content.path + "/";
-        started_ = QVstart(nullptr, nullptr, commandLine.data(), 1);
+        started_ = startArtBook(1024, 768, "-800", content, profile, &commandLine);
         ASSERT_TRUE(started_);
-        QVrunUntilIdle();
         QVregisterObjectType(TYPE_SCROLL_LIST, SCROLL_TYPE_MASK, handleScrollList);
         QVregisterObjectType(TYPE_SCROLL_TEXT, SCROLL_TYPE_MASK, handleScrollText);
     }

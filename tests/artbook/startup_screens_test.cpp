@@ -2,6 +2,7 @@
 // the backgrounds the screens set when they come back from the viewer, the common entry
 // steps, and what the exit hook gives back.
 #include "artbook/app_state.h"
+#include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,8 @@ protected:
     std::string commandLine;
 
     void SetUp() override {
-        pf::Options options;
-        options.backend = pf::BackendKind::Headless;
-        options.desktopWidth = 1280;
-        options.desktopHeight = 1024;
-        ASSERT_TRUE(pf::init(options));
-        pf::setProfileFolder(profile.path);
-        commandLine = "-d " + content.path + "/";
-        started_ = QVstart(nullptr, nullptr, commandLine.data(), 1);
+        started_ = startArtBook(1280, 1024, "", content, profile, &commandLine);
         ASSERT_TRUE(started_);
-        QVrunUntilIdle();
     }
     void TearDown() override {
         if (started_ && !finished_) QVfinish();
