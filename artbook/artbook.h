@@ -192,6 +192,8 @@ enum : u32 {
 // gScenes (declared by the framework) points at the 21 scenes; gSceneCount is 21.
 // The 1024 x 768 relayout: edits the static object records once, before scene 1 is built.
 void relayoutScenesForLargeCanvas();
+// Lays the scene tables out for this start's canvas: as compiled, centred on the larger one.
+void layOutScenesForCanvas(bool largeCanvas);
 
 // ---- Content paths -------------------------------------------------------------------------
 

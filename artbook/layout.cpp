@@ -3,6 +3,9 @@
 // fill the whole canvas.
 #include "artbook.h"
 
+#include <algorithm>
+#include <vector>
+
 static const i32 DX = (1024 - 800) / 2;  // 112
 static const i32 DY = (768 - 600) / 2;   // 84
 
@@ -60,4 +63,22 @@ void relayoutScenesForLargeCanvas() {
     offsetGroup(SCENE_POEMS, GROUP_SCREEN);
     offsetGroup(SCENE_POEMS, GROUP_OVERLAY);
     offsetGroup(SCENE_PROFILE, GROUP_SCREEN);
+}
+
+// The tables as compiled, before any start moved them: a process that starts the art book
+// more than once (tests, benchmarks) lays every start out from these.
+static std::vector<std::vector<QVObjectDef>> gDesignLayouts;
+
+void layOutScenesForCanvas(bool largeCanvas) {
+    if (gDesignLayouts.empty()) {
+        for (u32 s = 1; s <= gSceneCount; ++s) {
+            const QVSceneDef& scene = gScenes[s - 1];
+            gDesignLayouts.emplace_back(scene.objects, scene.objects + scene.objectCount);
+        }
+    } else {
+        for (u32 s = 1; s <= gSceneCount; ++s) {
+            std::copy(gDesignLayouts[s - 1].begin(), gDesignLayouts[s - 1].end(), gScenes[s - 1].objects);
+        }
+    }
+    if (largeCanvas) relayoutScenesForLargeCanvas();
 }

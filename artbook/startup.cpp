@@ -300,7 +300,7 @@ u8 startApplication(void*) {
     QVshowCursor();
     if (gCursors[2]) pf::setCursor(gCursors[2]);
     gAppState.cursorShown = 1;
-    if (gDisplayMode == QV_DISPLAY_1024X768) relayoutScenesForLargeCanvas();
+    layOutScenesForCanvas(gDisplayMode == QV_DISPLAY_1024X768);
     initChapterCounts();
     return 1;
 }
