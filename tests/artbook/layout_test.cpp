@@ -108,3 +108,18 @@ TEST_F(LargeCanvasLayout, OnlyRectanglesChange) {
             EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "scene " << s << " object " << i;
         }
 }
+
+// Starts of the program in one process: each lays the tables out from their compiled form,
+// so a small canvas after a large one is not left centred, and a large one is not moved twice.
+TEST_F(LargeCanvasLayout, EachStartLaysTheTablesOutAfresh) {
+    auto firstChapterButton = [] { return rectOf(gScenes[SCENE_TOP_MENU - 1].objects[1]); };
+    layOutScenesForCanvas(false);
+    Rect design = firstChapterButton();
+    Rect centred{design.x + 112, design.y + 84, design.w, design.h};
+    layOutScenesForCanvas(true);
+    EXPECT_EQ(firstChapterButton(), centred);
+    layOutScenesForCanvas(true);
+    EXPECT_EQ(firstChapterButton(), centred);
+    layOutScenesForCanvas(false);
+    EXPECT_EQ(firstChapterButton(), design);
+}
