@@ -89,6 +89,8 @@ void setWindowBackground(i16 window, i16 scheme);
 u8 paintSceneBackground(QVEvent* event);
 // (0, 0, canvas width, canvas height).
 RECT canvasRect();
+// A rectangle of the 800 x 600 design, moved with the centred area on the 1024 x 768 canvas.
+RECT onDesignArea(RECT r);
 // Fills the canvas of window 1's back buffer black.
 void fillCanvasBlack();
 // Closes gRecordFile and gSecondRecordFile when open.

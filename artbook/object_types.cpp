@@ -412,15 +412,11 @@ static const CaptionLayout kCaptionLayouts[] = {
     {{375, 12, 782, 76}, {375, 12, 782, 76}},
 };
 
-// The boxes move with the centred 800 x 600 area on the 1024 x 768 canvas; they do not scale.
-static RECT onCanvas(RECT r) {
-    return gDisplayMode == QV_DISPLAY_1024X768 ? shifted(r, 112, 84) : r;
-}
-
 bool thumbnailCaptionRects(u16 kind, RECT* box, RECT* text) {
     if (kind < 1 || kind > 4) return false;
-    if (box) *box = onCanvas(kCaptionLayouts[kind - 1].box);
-    if (text) *text = onCanvas(kCaptionLayouts[kind - 1].text);
+    // The boxes move with the centred design area on the larger canvas; they do not scale.
+    if (box) *box = onDesignArea(kCaptionLayouts[kind - 1].box);
+    if (text) *text = onDesignArea(kCaptionLayouts[kind - 1].text);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The scroll list (type 19) and the bitmap scroll bar it shares with the scroll text: rows
 // drawn from the data block, arrows with auto-repeat, page steps, the dragged thumb, row
 // tooltips, and the search list's colours and write-backs.
+#include "artbook/app_state.h"
 #include "artbook/scroll.h"
 
 #include "platform/text.h"
@@ -521,14 +522,7 @@ static RECT pressedRow(const QVObject* obj, const ScrollState* s, i32 k) {
 }
 
 static RECT searchBackgroundRect() {
-    RECT r = kSearchBackgroundRect;
-    if (gDisplayMode == QV_DISPLAY_1024X768) {
-        r.left += 112;
-        r.right += 112;
-        r.top += 84;
-        r.bottom += 84;
-    }
-    return r;
+    return onDesignArea(kSearchBackgroundRect);
 }
 
 static void drawRowText(const QVObject* obj, const char* text, const RECT& r, const QVTextStyle& st) {

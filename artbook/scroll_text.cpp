@@ -1,5 +1,6 @@
 // The scroll text (type 20): a word-wrapped text on a background bitmap, laid out by the text
 // drawer, scrolled by whole lines with the bar the scroll list shares.
+#include "artbook/app_state.h"
 #include "artbook/scroll.h"
 
 #include <cstring>
@@ -27,16 +28,6 @@ static const TextPaneLayout* paneLayout(const QVObject* obj) {
     for (const TextPaneLayout& layout : kPaneLayouts)
         if (layout.upArrowImage == obj->imageIds[0]) return &layout;
     return nullptr;
-}
-
-static RECT onCanvas(RECT r) {
-    if (gDisplayMode == QV_DISPLAY_1024X768) {
-        r.left += 112;
-        r.right += 112;
-        r.top += 84;
-        r.bottom += 84;
-    }
-    return r;
 }
 
 static QVTextStyle paneStyle(const QVObject* obj) {
@@ -74,11 +65,11 @@ static void drawPane(QVObject* obj, ScrollState* s) {
     HDC dc = scrollBackDC(obj);
     const TextPaneLayout* layout = paneLayout(obj);
     if (dc && layout && gTextPaneBackground) {
-        RECT background = onCanvas(layout->background);
+        RECT background = onDesignArea(layout->background);
         QVdrawDIB(gTextPaneBackground, dc, &background);
     }
     if (dc && layout && s->text) {
-        RECT area = onCanvas(layout->text);
+        RECT area = onDesignArea(layout->text);
         QVTextStyle style = paneStyle(obj);
         // The drawer reads to the zero byte: the block's last byte always ends the text.
         size_t size = size_t(obj->params[4]) * obj->params[5];

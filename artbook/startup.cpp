@@ -137,6 +137,11 @@ RECT canvasRect() {
     return {0, 0, 800, 600};
 }
 
+RECT onDesignArea(RECT r) {
+    if (gDisplayMode != QV_DISPLAY_1024X768) return r;
+    return {r.left + 112, r.top + 84, r.right + 112, r.bottom + 84};
+}
+
 static POINT toolPalettePosition(i32 w, bool large) {
     if (w <= 832) return {gOriginX + 774, gOriginY + 22};
     if (w < 1024 || !large) return {gOriginX + 774, gOriginY};
