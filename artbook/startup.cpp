@@ -224,6 +224,12 @@ static void takeMouseMessages(int count) {
     }
 }
 
+// Sleeps until the tick after deadline begins or a message arrives: other messages stay
+// queued for the main loop and must not keep the hold awake.
+static void holdUntilAfter(QVTick deadline) {
+    pf::waitUntil((uint64_t(deadline) + 1) * 17, true);
+}
+
 static void stillPath(int n, char* out, size_t size) {
     const char* folder = gDisplayMode == QV_DISPLAY_1024X768 ? "LLO" : "LO";
     std::snprintf(out, size, "%s%s\\%s\\%s\\%03d.JPG", gBaseDir, "RES", "OPEN", folder, n);
@@ -268,14 +274,14 @@ static void playOpeningStills(const u8* musicPath) {
             }
         }
         if (QVgetTick() <= deadline) {
-            pf::waitUntil(pf::clockMs() + 1, true);
+            holdUntilAfter(deadline);
             continue;
         }
         showStill(shown + 1, musicPath);
         deadline = QVgetTick() + kOpeningStills[shown].hold;
         shown++;
     }
-    while (!takeMouseMessage() && QVgetTick() <= deadline) pf::waitUntil(pf::clockMs() + 1, true);
+    while (!takeMouseMessage() && QVgetTick() <= deadline) holdUntilAfter(deadline);
 }
 
 // ---- Initialisation hook -------------------------------------------------------------------

@@ -26,9 +26,11 @@ struct Backend {
     bool (*start)(const Options& options, int* desktopWidth, int* desktopHeight, int* depth);
     void (*stop)();
     uint64_t (*clockMs)();
-    // Appends host input to out. Blocks until untilMs, or until input arrives when
-    // wakeOnInput is set. Headless: advances the virtual clock and runs its script.
+    // Appends host input to out. Blocks until untilMs, until input arrives when wakeOnInput
+    // is set, or until wake is called. Headless: advances the virtual clock and runs its script.
     void (*waitEvents)(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out);
+    // Ends the current or the next waitEvents early; safe from the audio thread.
+    void (*wake)();
     // Appends waiting input without blocking. Headless: when nothing is due, the virtual
     // clock moves on by 1 ms so that polling loops make progress.
     void (*pollEvents)(std::vector<InputEvent>* out);

@@ -17,12 +17,17 @@ static std::deque<Msg> gPosted;
 static std::deque<InputMessage> gInput;
 static bool gQuitPending = false;
 static int gQuitCode = 0;
+// Messages posted or queued and paints requested, and how many of them there were when
+// the queue was last looked at.
+static uint64_t gArrivals = 0;
+static uint64_t gArrivalsSeen = 0;
 
 void resetMessages() {
     gPosted.clear();
     gInput.clear();
     gQuitPending = false;
     gQuitCode = 0;
+    gArrivalsSeen = gArrivals;
 }
 
 static bool isInputMessage(uint32_t msg) {
@@ -49,12 +54,14 @@ bool postMessage(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     m.time = clockMs();
     m.pt = cursorPos();
     gPosted.push_back(m);
+    countArrival();
     return true;
 }
 
 // Consecutive moves to one window collapse into the latest, as the pointer only matters
 // where it is now.
 void queueInput(const Msg& msg, const KeyBits& keys) {
+    countArrival();
     if (msg.message == WM_MOUSEMOVE && !gInput.empty()) {
         InputMessage& last = gInput.back();
         if (last.msg.message == WM_MOUSEMOVE && last.msg.wnd == msg.wnd) {
@@ -77,6 +84,14 @@ void forgetMessages(const Window* wnd) {
 void postQuitMessage(int exitCode) {
     gQuitPending = true;
     gQuitCode = exitCode;
+}
+
+void countArrival() {
+    gArrivals++;
+}
+
+bool arrivedSinceLastLook() {
+    return gArrivals != gArrivalsSeen;
 }
 
 bool messageWaiting() {
@@ -130,9 +145,7 @@ static bool takeQuit(Msg* out, uint32_t minMsg, uint32_t maxMsg, bool remove) {
     return true;
 }
 
-bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
-    if (!out) return false;
-    if (wnd && !liveWindow(wnd)) return false;
+static bool peekQueues(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
     // Sounds end on the audio thread; their notifications are posted from here.
     deliverWaveNotifications();
     if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
@@ -145,6 +158,14 @@ bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool r
     if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
     if (takePaint(out, wnd, minMsg, maxMsg)) return true;
     return takeQuit(out, minMsg, maxMsg, remove);
+}
+
+bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
+    if (!out) return false;
+    if (wnd && !liveWindow(wnd)) return false;
+    bool found = peekQueues(out, wnd, minMsg, maxMsg, remove);
+    gArrivalsSeen = gArrivals;
+    return found;
 }
 
 bool getMessage(Msg* out) {

@@ -292,6 +292,7 @@ static void addUpdate(Window* wnd, const Region& area, bool erase) {
     offsetRegion(&part, -client.left, -client.top);
     combineWith(&wnd->update, part, RGN_OR);
     if (erase) wnd->eraseNeeded = true;
+    countArrival();
 }
 
 void finishLayout(const LayoutSnapshot& before, Window* redrawWhole) {

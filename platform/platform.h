@@ -196,8 +196,9 @@ std::string currentDirectory();
 
 // Monotonic milliseconds (virtual on the headless backend).
 uint64_t clockMs();
-// The one wait call: presents damaged areas, then blocks until untilMs, or until a message
-// is waiting when wakeOnMessage is set. Headless: advances the virtual clock.
+// The one wait call: presents damaged areas, then blocks until untilMs, or, when
+// wakeOnMessage is set, until a message arrives that the last peekMessage did not see
+// (messages it left queued do not end the wait). Headless: advances the virtual clock.
 void waitUntil(uint64_t untilMs, bool wakeOnMessage);
 
 // ---- Window classes and windows ----------------------------------------------------------

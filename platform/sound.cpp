@@ -181,6 +181,7 @@ static void endDevice(Device& d) {
 
 void mixWaves(int16_t* out, int frames) {
     uint32_t gain = waveGain();
+    bool notifying = false;
     for (int f = 0; f < frames; f++) {
         int32_t left = 0, right = 0;
         for (auto& d : gDevices) {
@@ -190,13 +191,18 @@ void mixWaves(int16_t* out, int frames) {
                 sampleDevice(*d, &left, &right);
                 d->position += d->step;
             }
-            if (d->position >= endPosition(*d)) endDevice(*d);
+            if (d->position >= endPosition(*d)) {
+                notifying |= d->notify != nullptr;
+                endDevice(*d);
+            }
         }
         out[f * kOutputChannels] = scaled(left, gain);
         out[f * kOutputChannels + 1] = scaled(right, gain);
     }
-    // Headless waits mix on the program's own thread, where posting is safe.
+    // Headless waits mix on the program's own thread, where posting is safe; elsewhere the
+    // program's wait is woken to post the notification.
     if (std::this_thread::get_id() == gOwnThread) deliverWaveNotifications();
+    if (notifying && gAudioBackend) gAudioBackend->wake();
 }
 
 static void mix(int16_t* out, int frames, void*) {

@@ -94,16 +94,13 @@ void pollInput() {
 void waitUntil(uint64_t untilMs, bool wakeOnMessage) {
     if (!gBackend) return;
     present();
-    // Sound notifications come from the audio thread without waking the host's wait, so a
-    // long wait looks for them every slice.
-    constexpr uint64_t kSliceMs = 20;
     std::vector<InputEvent> events;
     for (;;) {
+        // A sound that ended wakes the backend's wait; its notification is posted here.
         deliverWaveNotifications();
-        // Input that makes no message (a move over no window) does not end the wait.
-        if ((wakeOnMessage && messageWaiting()) || gBackend->clockMs() >= untilMs) break;
+        if ((wakeOnMessage && arrivedSinceLastLook()) || gBackend->clockMs() >= untilMs) break;
         events.clear();
-        gBackend->waitEvents(std::min(untilMs, gBackend->clockMs() + kSliceMs), wakeOnMessage, &events);
+        gBackend->waitEvents(untilMs, wakeOnMessage, &events);
         routeInput(events);
     }
 }

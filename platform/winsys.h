@@ -99,6 +99,11 @@ Window* windowNeedingPaint(const Window* filter);
 
 // Whether peekMessage would find anything (without polling the backend).
 bool messageWaiting();
+// A message was posted or queued, or a paint requested.
+void countArrival();
+// Whether anything arrived since peekMessage last looked: a wait that wakes on messages ends
+// on these, not on older messages the caller chose to leave queued.
+bool arrivedSinceLastLook();
 // Appends to the input queue; keys is the key state the message carries.
 void queueInput(const Msg& msg, const KeyBits& keys);
 // Drops every queued message for a window being destroyed.

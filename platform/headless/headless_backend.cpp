@@ -103,16 +103,23 @@ static void mixElapsed() {
     }
 }
 
+// While a sound plays the clock moves in slices, so that its end stops a wait soon after,
+// as the audio thread's wake does on the real backend.
+constexpr uint64_t kMixSliceMs = 20;
+static bool gWaiting = false;
+static bool gWoken = false;  // only ever set while waiting
+
 // Moves the clock towards t (never back), firing what falls due at each step on the way;
 // with stopOnInput it stops at the first input that fires. Waits and polls stop, too, at a
-// snapshot that waits for input to be handed over.
+// snapshot that waits for input to be handed over, and at a wake.
 static void runClock(uint64_t t, bool stopOnInput, bool fromWait) {
     fireDue(fromWait);
-    while (gClock < t && !(stopOnInput && !gArrived.empty()) && !somethingDue()) {
-        uint64_t step = t;
+    while (gClock < t && !gWoken && !(stopOnInput && !gArrived.empty()) && !somethingDue()) {
+        uint64_t step = gMix ? std::min(t, gClock + kMixSliceMs) : t;
         if (!gTimeline.empty() && gTimeline.front().timeMs < step) step = gTimeline.front().timeMs;
         gClock = step;
         fireDue(fromWait);
+        mixElapsed();
     }
     mixElapsed();
 }
@@ -121,6 +128,8 @@ static void runClock(uint64_t t, bool stopOnInput, bool fromWait) {
 
 static void stop() {
     gMix = nullptr;
+    gWaiting = false;
+    gWoken = false;
     gTimeline.clear();
     gArrived.clear();
     if (gPresented) deleteRegion(gPresented);
@@ -147,9 +156,17 @@ static bool start(const Options& options, int* desktopWidth, int* desktopHeight,
 static uint64_t clockNow() { return gClock; }
 
 static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out) {
+    gWaiting = true;
+    gWoken = false;
     runClock(untilMs, wakeOnInput, true);
+    gWaiting = false;
+    gWoken = false;
     handOver(out);
 }
+
+// Called by the mix, which runs inside the clock's steps; outside a wait the notification is
+// posted before anyone waits.
+static void wake() { gWoken = gWaiting; }
 
 static void pollEvents(std::vector<InputEvent>* out) {
     fireDue(true);
@@ -311,6 +328,7 @@ const Backend* headlessBackend() {
         headless::stop,
         headless::clockNow,
         headless::waitEvents,
+        headless::wake,
         headless::pollEvents,
         headless::present,
         headless::setCursor,

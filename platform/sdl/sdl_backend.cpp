@@ -16,6 +16,7 @@ static SDL_Renderer* gRenderer = nullptr;
 static SDL_Texture* gTexture = nullptr;
 static int gDesktopWidth = 0;
 static int gDesktopHeight = 0;
+static uint32_t gWakeEvent = 0;  // the event wake pushes; 0 until registered
 
 static SDL_Cursor* gArrow = nullptr;
 static std::map<const CursorResource*, SDL_Cursor*> gCursors;  // made once per resource
@@ -135,8 +136,13 @@ static int buttonIndex(uint8_t button) {
     return -1;
 }
 
-// Appends the input an SDL event carries; false when it carries none.
-static bool translate(const SDL_Event& e, std::vector<InputEvent>* out) {
+// Appends the input an SDL event carries; false when it carries none. Sets *woken for
+// the wake event.
+static bool translate(const SDL_Event& e, std::vector<InputEvent>* out, bool* woken) {
+    if (gWakeEvent != 0 && e.type == gWakeEvent) {
+        *woken = true;
+        return false;
+    }
     InputEvent in;
     in.timeMs = SDL_GetTicks64();
     switch (e.type) {
@@ -179,11 +185,11 @@ static bool translate(const SDL_Event& e, std::vector<InputEvent>* out) {
 }
 
 // Translates every waiting event; true when any of them was input.
-static bool drainEvents(std::vector<InputEvent>* out) {
+static bool drainEvents(std::vector<InputEvent>* out, bool* woken) {
     bool input = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (translate(e, out)) input = true;
+        if (translate(e, out, woken)) input = true;
     return input;
 }
 
@@ -227,6 +233,8 @@ static bool start(const Options& options, int* desktopWidth, int* desktopHeight,
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
+    gWakeEvent = SDL_RegisterEvents(1);
+    if (gWakeEvent == uint32_t(-1)) gWakeEvent = 0;
     if (!openWindow(options, depth)) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         stop();
@@ -239,19 +247,34 @@ static bool start(const Options& options, int* desktopWidth, int* desktopHeight,
 
 static uint64_t clockMs() { return SDL_GetTicks64(); }
 
+// Blocks in the host's own wait: no polling while nothing happens.
 static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEvent>* out) {
     for (;;) {
-        bool input = drainEvents(out);
-        if (input && wakeOnInput) return;
+        bool woken = false;
+        bool input = drainEvents(out, &woken);
+        if ((input && wakeOnInput) || woken) return;
         uint64_t now = SDL_GetTicks64();
         if (now >= untilMs) return;
         int timeout = int(std::min<uint64_t>(untilMs - now, INT_MAX));
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, timeout) && translate(e, out) && wakeOnInput) return;
+        if (!SDL_WaitEventTimeout(&e, timeout)) continue;
+        input = translate(e, out, &woken);
+        if ((input && wakeOnInput) || woken) return;
     }
 }
 
-static void pollEvents(std::vector<InputEvent>* out) { drainEvents(out); }
+static void pollEvents(std::vector<InputEvent>* out) {
+    bool woken = false;
+    drainEvents(out, &woken);
+}
+
+static void wake() {
+    if (gWakeEvent == 0) return;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = gWakeEvent;
+    SDL_PushEvent(&e);
+}
 
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gTexture || !desktop) return;
@@ -370,6 +393,7 @@ const Backend* sdlBackend() {
         sdl::stop,
         sdl::clockMs,
         sdl::waitEvents,
+        sdl::wake,
         sdl::pollEvents,
         sdl::present,
         sdl::setCursor,

@@ -209,5 +209,33 @@ TEST_F(MessagesTest, WaitEndsEarlyOnlyForAMessage) {
     EXPECT_EQ(pf::clockMs(), start + 400);
 }
 
+// A loop that takes only some messages must still sleep: what it left queued does not end
+// its wait, what arrives after its last look does.
+TEST_F(MessagesTest, WaitSleepsOverMessagesLeftQueued) {
+    pf::Window* main = makeMain("PLAIN");
+    pf::postMessage(main, kMine, 0, 0);
+    pf::invalidateRect(main, nullptr, false);
+    hl::key('A', true);
+    pf::waitUntil(pf::clockMs() + 1, false);
+    pf::Msg m;
+    EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MOUSELAST, true));
+    uint64_t start = pf::clockMs();
+    pf::waitUntil(start + 300, true);
+    EXPECT_EQ(pf::clockMs(), start + 300);
+    pf::InputEvent e;
+    e.kind = pf::InputEvent::ButtonDown;
+    e.x = e.y = 5;
+    hl::schedule(100, e);
+    EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MOUSELAST, true));
+    pf::waitUntil(pf::clockMs() + 1000, true);
+    EXPECT_EQ(pf::clockMs(), start + 400);
+    EXPECT_TRUE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MOUSELAST, true));
+    EXPECT_EQ(m.message, pf::WM_LBUTTONDOWN);
+    // A post made after the last look ends the next wait at once.
+    pf::postMessage(main, kMine + 1, 0, 0);
+    pf::waitUntil(pf::clockMs() + 1000, true);
+    EXPECT_EQ(pf::clockMs(), start + 400);
+}
+
 }  // namespace
 }  // namespace winsys_test

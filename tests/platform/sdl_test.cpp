@@ -2,6 +2,8 @@
 // screen with xwd and moves the pointer and presses keys with xdotool.
 #include "platform/backend.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
+#include "tests/platform/wave_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +271,29 @@ TEST_F(SdlBackend, DrawnRectangleIsOnTheScreenWhereItWasDrawn) {
     EXPECT_EQ(s.at(300, 160), kGrey);
     EXPECT_EQ(s.at(200, 119), kGrey);
     EXPECT_EQ(s.at(200, 200), kGrey);
+}
+
+// The audio thread wakes the program's wait when a sound ends: a long wait for messages
+// comes back with the completion instead of sleeping to its deadline.
+TEST_F(SdlBackend, ASoundEndingWakesAWaitForMessages) {
+    startWindowSystem();
+    pf::Window* main = makeWindow("MAIN", kGrey, pf::WS_POPUP, 0, pf::Rect{0, 0, 100, 100}, nullptr);
+    ASSERT_NE(main, nullptr);
+    pf::Msg m;
+    while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
+    wavetest::Bytes image = wavetest::constantWave(22050, 200, 1000);
+    uint32_t id = pf::waveOpenMemory(image.data(), image.size());
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(pf::wavePlay(id, 0, main));
+    uint64_t deadline = pf::clockMs() + 20000;
+    bool completed = false;
+    while (!completed && pf::clockMs() < deadline) {
+        pf::waitUntil(deadline, true);
+        while (pf::peekMessage(&m, nullptr, 0, 0, true)) completed |= m.message == pf::MM_MCINOTIFY;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_LT(pf::clockMs(), deadline);
+    pf::waveCloseAll();
 }
 
 TEST_F(SdlBackend, XClickArrivesAtClientCoordinatesOfThePopUp) {

@@ -173,6 +173,21 @@ TEST_F(WaveDeviceTest, PositionsFollowTheClockAndPauseKeepsThem) {
     EXPECT_EQ(status(id).positionMs, 1500u);
 }
 
+// A long wait for messages ends soon after a sound's natural end, with its completion queued.
+TEST_F(WaveDeviceTest, ASoundEndingDuringAWaitEndsIt) {
+    uint32_t id = openConstant(22050, 1000);
+    ASSERT_TRUE(pf::wavePlay(id, 0, notify));
+    pf::Msg m;
+    EXPECT_FALSE(pf::peekMessage(&m, nullptr, 0, 0, true));
+    uint64_t start = pf::clockMs();
+    pf::waitUntil(start + 60000, true);
+    EXPECT_GE(pf::clockMs(), start + 999);
+    EXPECT_LE(pf::clockMs(), start + 1030);
+    ASSERT_TRUE(pf::peekMessage(&m, nullptr, 0, 0, true));
+    EXPECT_EQ(m.message, pf::MM_MCINOTIFY);
+    EXPECT_EQ(m.lParam, intptr_t(id));
+}
+
 enum class Op { Play, PlayAt900, PlayUnnotified, Pause, Resume, Stop, Close, EndCurrent, Pump };
 
 struct Step {
