@@ -11,7 +11,10 @@
 
 namespace pf::sdl {
 
+// The desktop goes to the window through its surface, with only the damaged rectangles
+// sent to the X server; a renderer scales it only when the window had to be smaller.
 static SDL_Window* gWindow = nullptr;
+static SDL_Surface* gShownSurface = nullptr;  // the window surface the desktop was copied into
 static SDL_Renderer* gRenderer = nullptr;
 static SDL_Texture* gTexture = nullptr;
 static int gDesktopWidth = 0;
@@ -75,10 +78,15 @@ static Point toDesktop(int x, int y) {
     return {int(int64_t(x) * gDesktopWidth / w), int(int64_t(y) * gDesktopHeight / h)};
 }
 
-static void showTexture() {
-    SDL_RenderClear(gRenderer);
-    SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-    SDL_RenderPresent(gRenderer);
+// Shows again what the window last showed (after the host lost it).
+static void showAgain() {
+    if (gRenderer) {
+        SDL_RenderClear(gRenderer);
+        SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
+        SDL_RenderPresent(gRenderer);
+    } else if (gShownSurface) {
+        SDL_UpdateWindowSurface(gWindow);
+    }
 }
 
 // The largest size of the desktop's shape that fits the display's usable area.
@@ -90,6 +98,9 @@ static void fitToDisplay(int* w, int* h) {
     *w = std::max(1, int(std::floor(*w * scale)));
     *h = std::max(1, int(std::floor(*h * scale)));
 }
+
+static bool openWindowSurface();
+static bool openScalingRenderer();
 
 static bool openWindow(const Options& options, int* depth) {
     SDL_DisplayMode mode;
@@ -108,13 +119,28 @@ static bool openWindow(const Options& options, int* depth) {
         gWindow = SDL_CreateWindow("", bounds.x, bounds.y, mode.w, mode.h, SDL_WINDOW_BORDERLESS);
     }
     if (!gWindow) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    if (w == gDesktopWidth && h == gDesktopHeight) return openWindowSurface();
+    return openScalingRenderer();
+}
+
+static bool openWindowSurface() {
+    gShownSurface = SDL_GetWindowSurface(gWindow);
+    if (!gShownSurface) return false;
+    SDL_FillRect(gShownSurface, nullptr, 0);
+    SDL_UpdateWindowSurface(gWindow);
+    return true;
+}
+
+static bool openScalingRenderer() {
     gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
     if (!gRenderer) return false;
     gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                  gDesktopWidth, gDesktopHeight);
     if (!gTexture) return false;
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    showTexture();
+    showAgain();
     return true;
 }
 
@@ -124,6 +150,7 @@ static void closeWindow() {
     if (gWindow) SDL_DestroyWindow(gWindow);
     gTexture = nullptr;
     gRenderer = nullptr;
+    gShownSurface = nullptr;
     gWindow = nullptr;
 }
 
@@ -173,9 +200,9 @@ static bool translate(const SDL_Event& e, std::vector<InputEvent>* out, bool* wo
         in.kind = InputEvent::Close;
         break;
     case SDL_WINDOWEVENT:
-        // The host lost what the window showed: show the texture again.
+        // The host lost what the window showed.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-            showTexture();
+            showAgain();
         return false;
     default:
         return false;
@@ -229,6 +256,9 @@ static void stop() {
 }
 
 static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
+    // The window surface is the X server's own image, not a texture of a GL renderer
+    // (which is software on many hosts, and slow there).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
@@ -276,21 +306,56 @@ static void wake() {
     SDL_PushEvent(&e);
 }
 
-static void present(const Surface* desktop, const std::vector<Rect>& damage) {
-    if (!gTexture || !desktop) return;
-    int w = std::min(desktop->width, gDesktopWidth);
-    int h = std::min(desktop->height, gDesktopHeight);
-    bool changed = false;
+// The damaged rectangles inside both the desktop and the area shown, as SDL rectangles.
+static std::vector<SDL_Rect> clippedDamage(const std::vector<Rect>& damage, int w, int h) {
+    std::vector<SDL_Rect> areas;
     for (const Rect& r : damage) {
         int left = std::max(r.left, 0), top = std::max(r.top, 0);
         int right = std::min(r.right, w), bottom = std::min(r.bottom, h);
-        if (left >= right || top >= bottom) continue;
-        SDL_Rect area = {left, top, right - left, bottom - top};
-        const uint32_t* first = desktop->pixels.data() + size_t(top) * size_t(desktop->width) + size_t(left);
-        SDL_UpdateTexture(gTexture, &area, first, desktop->width * int(sizeof(uint32_t)));
-        changed = true;
+        if (left < right && top < bottom) areas.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
-    if (changed) showTexture();
+    return areas;
+}
+
+static const uint32_t* desktopPixel(const Surface* desktop, int x, int y) {
+    return desktop->pixels.data() + size_t(y) * size_t(desktop->width) + size_t(x);
+}
+
+static void presentToSurface(const Surface* desktop, const std::vector<Rect>& damage) {
+    SDL_Surface* target = SDL_GetWindowSurface(gWindow);
+    if (!target) return;
+    int w = std::min(desktop->width, target->w);
+    int h = std::min(desktop->height, target->h);
+    // A new window surface holds nothing yet: it takes the whole desktop.
+    std::vector<SDL_Rect> areas =
+        target == gShownSurface ? clippedDamage(damage, w, h) : std::vector<SDL_Rect>{SDL_Rect{0, 0, w, h}};
+    gShownSurface = target;
+    if (areas.empty()) return;
+    int pitch = desktop->width * int(sizeof(uint32_t));
+    for (const SDL_Rect& a : areas) {
+        auto* out = static_cast<uint8_t*>(target->pixels) + size_t(a.y) * size_t(target->pitch) +
+                    size_t(a.x) * target->format->BytesPerPixel;
+        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB888, desktopPixel(desktop, a.x, a.y), pitch,
+                          target->format->format, out, target->pitch);
+    }
+    SDL_UpdateWindowSurfaceRects(gWindow, areas.data(), int(areas.size()));
+}
+
+static void presentScaled(const Surface* desktop, const std::vector<Rect>& damage) {
+    int w = std::min(desktop->width, gDesktopWidth);
+    int h = std::min(desktop->height, gDesktopHeight);
+    std::vector<SDL_Rect> areas = clippedDamage(damage, w, h);
+    for (const SDL_Rect& a : areas)
+        SDL_UpdateTexture(gTexture, &a, desktopPixel(desktop, a.x, a.y), desktop->width * int(sizeof(uint32_t)));
+    if (!areas.empty()) showAgain();
+}
+
+static void present(const Surface* desktop, const std::vector<Rect>& damage) {
+    if (!gWindow || !desktop) return;
+    if (gRenderer)
+        presentScaled(desktop, damage);
+    else
+        presentToSurface(desktop, damage);
 }
 
 static SDL_Cursor* hostCursor(const CursorResource* c) {
