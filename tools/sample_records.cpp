@@ -9,13 +9,15 @@
 
 // ---- Texts ------------------------------------------------------------------------------
 
-static const char* const kSeasons[] = {"春", "夏", "秋", "冬", "宵", "朝", "雨", "月", "雪", "花"};
-static const char* const kSubjects[] = {"少女", "港", "小径", "窓辺", "舞妓", "帽子の女", "汽車", "縁側",
-                                        "蝶", "紫陽花", "黒船屋", "夕暮れ", "海辺", "灯籠", "旅人", "鏡"};
-static const char* const kGenres[] = {"油彩", "水彩", "木版画", "装幀", "挿絵", "素描", "日本画", "図案"};
-static const char* const kOwners[] = {"花藻美術館", "個人蔵", "港町記念館", "山の手文庫", "藻塩草コレクション"};
-static const char* const kForms[] = {"油彩・カンヴァス", "水彩・紙", "木版・和紙　花藻書房刊", "絹本着色",
-                                     "紙本墨画淡彩", "石版・紙　藻屋出版"};
+// Neutral words only: seasons, weather, colours and everyday things; owners and publishers
+// say "見本" so that no one takes them for real ones.
+static const char* const kSeasons[] = {"春", "夏", "秋", "冬", "朝", "夕", "雨", "雪", "白", "青"};
+static const char* const kSubjects[] = {"小径", "窓辺", "果物", "花瓶", "茶碗", "汽車", "縁側", "蝶",
+                                        "紫陽花", "灯り", "丘", "橋", "鏡", "帽子", "椅子", "石垣"};
+static const char* const kGenres[] = {"油彩", "水彩", "版画", "素描", "日本画", "墨画", "パステル", "テンペラ"};
+static const char* const kOwners[] = {"見本美術館", "個人蔵", "見本記念館", "見本文庫", "見本コレクション"};
+static const char* const kForms[] = {"油彩・カンヴァス", "水彩・紙", "木版・和紙　見本書房刊", "絹本着色",
+                                     "紙本墨画淡彩", "石版・紙　見本出版"};
 
 // A text that fills a field of length bytes to its last byte but one (the writer keeps
 // the zero byte): double-byte characters, then one single-byte character if needed.
@@ -30,8 +32,8 @@ static std::string fullText(int length) {
 // 32 double-byte characters come first.
 static std::string longTitle(int variant) {
     std::string s = variant ? "a" : "";
-    for (int k = 0; k < 16; ++k) s += "春宵";
-    return s + "に寄せる恋の歌と港の灯";
+    for (int k = 0; k < 16; ++k) s += "朝夕";
+    return s + "の窓辺に置いた花瓶と茶碗";
 }
 
 std::string chapterLine(int chapter) {
@@ -42,7 +44,7 @@ std::string chapterLine(int chapter) {
 }
 
 // The collection's items, as the labels of their buttons name them.
-static const char* const kItems[10] = {"扇子", "手鏡", "櫛", "帯留", "文箱", "絵葉書", "便箋", "栞", "硯", "日傘"};
+static const char* const kItems[10] = {"扇子", "手鏡", "櫛", "帯留", "文箱", "湯呑", "眼鏡", "栞", "硯", "日傘"};
 
 std::string workTitle(int chapter, int number) {
     if (chapter == 11 && number >= 1 && number <= 10) return kItems[number - 1];
@@ -90,7 +92,7 @@ static std::string commentaryOf(int chapter, int number) {
     std::string title = workTitle(chapter, number);
     if (chapter == 1 && number == 4) {
         // Markers one after another: an empty line between the two sentences.
-        return "淡い色の重なりが静かな時間を伝える。rtnrtn晩年まで手元に置かれた一枚。";
+        return "淡い色の重なりが静かな時間を伝える。rtnrtn余白を広くとった小さな一枚。";
     }
     return chapterLine(chapter) + "の作品。rtn" + (title.size() < 60 ? title : std::string("長い題の作品")) +
            "は、やわらかな線と澄んだ色で描かれている。rtn" + yearOf(chapter, number) + "の制作。";
@@ -130,9 +132,9 @@ static void writeWorks(const std::string& folder) {
 }
 
 static const char* const kPoemLines[] = {
-    "宵待草のやるせなさrtn今宵は月も出ぬさうな", "港の灯りがゆれてゐるrtn帰らぬ船を待つ夜に",
-    "春の小径に花が散るrtnひとり歩けば風が鳴る", "窓辺の鉢に雨が降るrtn遠い便りを待ちながら",
-    "夕焼け雲の赤さよrtn幼い日の歌がきこえる"};
+    "朝の窓をあけるとrtn白い雲がひとつ浮かぶ", "雨のあがった道にrtn小さな水たまりが光る",
+    "台所の鍋からrtn湯気がしずかにのぼる", "机の上の茶碗にrtn午後の日ざしが届く",
+    "冬の朝の庭にはrtn霜がうすく残っている"};
 
 static void writePoems(const std::string& folder) {
     MokTable t;
@@ -148,7 +150,7 @@ static void writePoems(const std::string& folder) {
         mokPutText(&t, r, f.owner, kOwners[poem % 5]);
         mokPutText(&t, r, f.size, sizeOf(poem));
         mokPutText(&t, r, f.year, yearOf(2, poem));
-        mokPutText(&t, r, f.form, "詩集　花藻書房刊");
+        mokPutText(&t, r, f.form, "詩集　見本書房刊");
     }
     write(folder, RECORD_FILE_POEMS, t);
 }
@@ -160,7 +162,7 @@ static std::string periodText(int period, int lines) {
     std::string s;
     for (int k = 1; k <= lines; ++k) {
         char line[96];
-        snprintf(line, sizeof line, "%d年目　この頃の出来事その%d。", period, k);
+        snprintf(line, sizeof line, "第%d期　日々の覚え書きその%d。", period, k);
         s += line;
         if (k < lines) s += "rtn";
     }
@@ -194,7 +196,7 @@ static void writeCollection(const std::string& folder) {
     for (int item = 1; item <= 10; ++item) {
         int r = mokAddRecord(&t);
         mokPutText(&t, r, caption, std::string("◆愛蔵品／") + kItems[item - 1]);
-        mokPutText(&t, r, text, std::string("画家が日々愛用した") + kItems[item - 1] + "。意匠も自ら手がけた。");
+        mokPutText(&t, r, text, std::string("画室の棚に置かれた") + kItems[item - 1] + "。形と色の見本に使う。");
     }
     write(folder, RECORD_FILE_COLLECTION, t);
 }
@@ -243,8 +245,8 @@ static WorkRef workOfId(int id) {
 }
 
 // The categories as their option buttons name them.
-static const char* const kCategories[14] = {"全作品一覧", "油彩", "水彩", "版画", "装幀", "挿絵", "素描",
-                                            "日本画", "図案", "雑誌表紙", "楽譜・書籍の表紙", "絵葉書", "千代紙・便箋", "その他"};
+static const char* const kCategories[14] = {"全作品一覧", "油彩", "水彩", "版画", "素描", "日本画", "墨画",
+                                            "パステル", "テンペラ", "風景", "人物", "静物・花", "小品・下絵", "その他"};
 
 // Rows of each category: 1 all works by chapter (210 rows with its headings), 2 and 3 the
 // 24- and 25-row lists around a page's end, 14 a single row; the rest in between.
