@@ -1,6 +1,6 @@
 // Content paths below gBaseDir, the line-break markers of stored texts, and the tables that
-// name works and chapters and place the collection's items.
-#include "artbook.h"
+// name works and chapters.
+#include "artbook/content.h"
 
 #include <cstdio>
 #include <cstring>
@@ -151,11 +151,3 @@ const char gChapterNames[] =
     "◆第二章：大正ロマン　憧れと女性\n"
     "◆第三章：モダンアート　デザイナーの先駆け\n"
     "◆第四章：漂泊　世界から新しい日本への旅立ち\n";
-
-// ---- Collection ----------------------------------------------------------------------------
-
-const PageRegion gCollectionItemRegions[COLLECTION_ITEM_COUNT] = {
-    {21, 54, 307, 342},  {50, 400, 182, 164}, {616, 97, 117, 436}, {333, 0, 277, 346},
-    {336, 427, 217, 149}, {81, 60, 266, 476}, {623, 220, 159, 133}, {581, 25, 145, 184},
-    {388, 108, 166, 224}, {413, 363, 331, 184},
-};

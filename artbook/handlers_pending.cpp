@@ -1,6 +1,6 @@
 // Handlers the scene tables bind whose screens are not built yet: each only returns true, so
 // that the tables link and dispatch runs. A screen's source takes its handlers out of here.
-#include "artbook.h"
+#include "artbook/handlers.h"
 
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }

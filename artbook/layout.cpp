@@ -1,7 +1,9 @@
 // The 1024 x 768 relayout: the scene tables are laid out on the 800 x 600 canvas; on the
 // larger canvas every screen stays centred while the viewer's picture and the large views
 // fill the whole canvas.
-#include "artbook.h"
+#include "artbook/layout.h"
+
+#include "artbook/codes.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,13 +3,14 @@
 // pendingTrack.
 #include "artbook/music.h"
 
-#include "framework/qvlib.h"
+#include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
+#include "artbook/screens/chronology.h"
+#include "artbook/screens/viewer.h"
 
 i16 gNarrationOn = 0;
 const i16 gChapterTracks[5] = {0, 3, 6, 2, 1};
-i16 gChronologyPage = 1;
-i16 gPeriod = 16;
-i16 gPeriodSlide = 1;
 
 enum : i16 {
     MUSIC_CHANNEL = 1,
@@ -17,24 +18,7 @@ enum : i16 {
     MAX_VOLUME_LEVEL = 7,
     FADE_STEP_TICKS = 30,
     VOLUME_BAR = 3,
-    INTRODUCTION_PERIOD = 16,
-    LAST_PERIOD = 15,
-    PERIOD_SLIDE_SECONDS = 7,
 };
-
-// The viewer's modes and flags as the viewer keeps them in gAppState.
-enum : i16 {
-    MODE_CHAPTER = 0,
-    MODE_ALL = 1,
-    MODE_RANDOM = 2,
-    MODE_DIGEST = 3,
-    MODE_BOOKMARKS = 4,
-    MODE_POEMS = 5,
-    MODE_SEARCH = 6,
-    MODE_COLLECTION = 7,
-    MODE_PERIOD = 8,
-};
-enum : u16 { SLIDES_AUTO_ADVANCE = 0x01, SLIDES_PAUSED = 0x10 };
 
 enum : u8 { KEY_TAB = 0x09, KEY_0 = 0x30, KEY_7 = 0x37, KEY_S = 0x53 };
 
@@ -262,13 +246,19 @@ u8 queueNextTrack(QVEvent* event) {
 
 // ---- Volume --------------------------------------------------------------------------------
 
+i16 firstVolumeDot(u32 scene) {
+    for (const SceneDots& row : kSceneDots)
+        if (row.scene == scene) return row.firstDot;
+    return 0;
+}
+
 // Only the lit states change: hiding and showing the dots again would repaint the picture
 // under them, and decoding it swallows the release of the arrow still held.
 void showSceneVolumeDots(u32 scene) {
-    for (const SceneDots& row : kSceneDots) {
-        if (row.scene != scene) continue;
-        for (i16 k = 0; k < 7; k++) QVsetObjectState(i16(row.firstDot + k), QV_STATE_LIT, gAppState.volumeLevel > k ? 1 : 0);
-    }
+    i16 first = firstVolumeDot(scene);
+    if (first == 0) return;
+    for (i16 k = 0; k < VOLUME_DOT_COUNT; k++)
+        QVsetObjectState(i16(first + k), QV_STATE_LIT, gAppState.volumeLevel > k ? 1 : 0);
 }
 
 static void applyVolumeLevel(u32 scene) {

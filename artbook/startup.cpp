@@ -1,23 +1,18 @@
 // The art book's side of start and end: pre-initialisation, the hooks, the display checks,
-// the four windows, the opening stills, the exit hook and the main window's backgrounds.
-#include "artbook/app_state.h"
-#include "artbook/music.h"
-#include "artbook/object_types.h"
+// the four windows, the opening stills and the exit hook.
+#include "artbook/startup.h"
 
-#include "framework/qvlib.h"
+#include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
+#include "artbook/layout.h"
+#include "artbook/music.h"
+#include "artbook/screen.h"
+#include "artbook/screens/art_book.h"
+#include "artbook/types/object_types.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
-
-AppState gAppState;
-i16 gSystemWaveLevel = 0;
-i16 gStartFailed = 0;
-MokHandle gRecordFile = 0;
-MokHandle gSecondRecordFile = 0;
-HCURSOR gMagnifierCursor = nullptr;
-HCURSOR gReturnCursor = nullptr;
-HCURSOR gPanCursors[PAN_CURSOR_COUNT];
 
 static u8 startPendingTrackHook(void* arg) {
     return startPendingTrack(static_cast<QVEvent*>(arg));
@@ -132,16 +127,6 @@ u8 showColorDepthWarning() {
 
 // ---- Windows -------------------------------------------------------------------------------
 
-RECT canvasRect() {
-    if (gDisplayMode == QV_DISPLAY_1024X768) return {0, 0, 1024, 768};
-    return {0, 0, 800, 600};
-}
-
-RECT onDesignArea(RECT r) {
-    if (gDisplayMode != QV_DISPLAY_1024X768) return r;
-    return {r.left + 112, r.top + 84, r.right + 112, r.bottom + 84};
-}
-
 static POINT toolPalettePosition(i32 w, bool large) {
     if (w <= 832) return {gOriginX + 774, gOriginY + 22};
     if (w < 1024 || !large) return {gOriginX + 774, gOriginY};
@@ -175,25 +160,6 @@ static void createAppWindows() {
     createWindowAt(WINDOW_TOOL_PALETTE, toolPalettePosition(w, large), 26, 299, 0);
     createWindowAt(WINDOW_CAPTION_STRIP, captionStripPosition(w, large), 800, 75, 0);
     createWindowAt(WINDOW_DATA_CARD, dataCardPosition(w, large), 240, 135, 0);
-}
-
-// ---- State ---------------------------------------------------------------------------------
-
-static void copySavedBookmarks() {
-    std::memcpy(gBookmarks, gSavedBookmarks, sizeof gBookmarks);
-    gBookmarkCount = gSavedBookmarkCount;
-}
-
-static void resetAppState() {
-    std::memset(&gAppState, 0, sizeof gAppState);
-    gAppState.slideSeconds = SLIDE_SECONDS_DEFAULT;
-    gAppState.backgroundBlack = 1;
-    gAppState.currentTrack = DEFAULT_TRACK;
-    gAppState.loopAllTracks = 1;
-    gAppState.sceneMusic = 1;
-    gAppState.volumeLevel = QVgetVolume();
-    gSystemWaveLevel = gAppState.volumeLevel;
-    QVinitSoundChannel(1);
 }
 
 // ---- Opening stills ------------------------------------------------------------------------
@@ -326,50 +292,5 @@ u8 shutDownApplication(void*) {
         QVsetVolume(gSystemWaveLevel);
     }
     freeCursors();
-    return 1;
-}
-
-// ---- Backgrounds ---------------------------------------------------------------------------
-
-void setWindowBackground(i16 window, i16 scheme) {
-    if (window < 1 || window > QV_WINDOW_COUNT) return;
-    u32 level = scheme == 1 ? 255 : 0;
-    QVColor colour = {level, level, level};
-    QVWindow& entry = gWindows[window - 1];
-    entry.background = colour;
-    RECT desktop;
-    QVgetScreenRect(&desktop);
-    QVfillWindowRect(entry.hwnd, &desktop, &colour, 1);
-    RECT canvas = canvasRect();
-    QVblitToWindow(entry.backDC, entry.hwnd, 0, &canvas);
-}
-
-static void fillCanvas(u32 level) {
-    RECT canvas = canvasRect();
-    QVColor colour = {level, level, level};
-    QVfillRect(gWindows[0].backDC, &canvas, &colour);
-}
-
-void fillCanvasBlack() {
-    fillCanvas(0);
-}
-
-u8 paintSceneBackground(QVEvent* event) {
-    for (i16 n = 2; n <= 4; n++) QVshowWindow(n, 0);
-    u32 to = event->to;
-    bool viewer = to == SCENE_VIEWER || to == SCENE_OVERVIEW;
-    bool plain = to == 1 || (to >= 5 && to <= 18) || to == 20;
-    if (plain || (viewer && gAppState.backgroundBlack)) {
-        fillCanvas(0);
-        setWindowBackground(WINDOW_MAIN, 2);
-    } else if (viewer) {
-        fillCanvas(255);
-        setWindowBackground(WINDOW_MAIN, 1);
-    }
-    if (to == SCENE_VIEWER) {
-        QVshowWindow(WINDOW_TOOL_PALETTE, (gAppState.panels & PANEL_TOOL_PALETTE) ? 1 : 0);
-        QVshowWindow(WINDOW_CAPTION_STRIP, (gAppState.panels & PANEL_CAPTION) ? 1 : 0);
-        QVshowWindow(WINDOW_DATA_CARD, (gAppState.panels & PANEL_DATA_CARD) ? 1 : 0);
-    }
     return 1;
 }

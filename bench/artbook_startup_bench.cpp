@@ -3,6 +3,8 @@
 // every scene the top menu reaches has been entered on the 1024 x 768 canvas.
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
 #include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/startup.h"
 #include "framework/qvlib.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // JPEG, a corrupt BMP, a truncated WAV) and others are missing.
 #include "tools/sample.h"
 
-#include "artbook/artbook.h"
+#include "artbook/content.h"
 #include "records/mok_writer.h"
 
 #include <cstring>

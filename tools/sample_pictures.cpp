@@ -3,7 +3,9 @@
 // thumbnails, help pictures, slides, poems, profile photos, zoom pictures, opening stills.
 #include "tools/sample.h"
 
-#include "artbook/artbook.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
+#include "artbook/screens/collection.h"
 
 #include <cstdio>
 #include <jpeglib.h>

@@ -2,7 +2,7 @@
 // fourteen search categories, with the fixtures the screens' edge cases need.
 #include "tools/sample.h"
 
-#include "artbook/artbook.h"
+#include "artbook/content.h"
 #include "records/mok_writer.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // seconds each, and the narrations, a few seconds of voice-like tones. 16-bit mono PCM.
 #include "tools/sample.h"
 
-#include "artbook/artbook.h"
+#include "artbook/content.h"
 
 #include <cmath>
 

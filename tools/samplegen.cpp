@@ -7,7 +7,7 @@
 // where, from its scene tables; the button faces from its resource pack.
 #include "tools/sample.h"
 
-#include "artbook/artbook.h"
+#include "artbook/content.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // Every bitmap the scene tables name exists among the program's resources with the size the
 // tables give it. Skipped while no artwork pack is linked into the test program.
-#include "artbook/artbook.h"
+
+#include "artbook/codes.h"
 
 #include <gtest/gtest.h>
 

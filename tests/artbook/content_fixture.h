@@ -2,7 +2,7 @@
 // generated sample folders and their files.
 #pragma once
 
-#include "artbook/artbook.h"
+#include "artbook/content.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

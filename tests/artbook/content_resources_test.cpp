@@ -1,7 +1,6 @@
 // The program's own resources as the executable carries them: the 613 drawn bitmaps, the
 // state images of each control, the cursors with their hot spots, the icon and the dialog
 // templates.
-#include "artbook/artbook.h"
 #include "platform/platform.h"
 #include "tests/artbook/content_fixture.h"
 

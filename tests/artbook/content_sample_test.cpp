@@ -2,7 +2,9 @@
 // opens with its record count and holds the screens' fixtures, every picture decodes to the
 // size its screen expects, the backgrounds carry the faces of the buttons the program does
 // not draw, every sound parses; and the damaged folder is damaged as the fault tests expect.
-#include "artbook/artbook.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
+#include "artbook/screens/collection.h"
 #include "platform/sound.h"
 #include "platform/text.h"
 #include "records/mok.h"

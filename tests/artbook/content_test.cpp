@@ -1,6 +1,7 @@
 // Content paths, line-break markers, chapter sizes, the WorkRef -> WorkId table and its
 // bounds-checked lookup, and the chapter names.
-#include "artbook/artbook.h"
+#include "artbook/content.h"
+#include "artbook/screens/collection.h"
 #include "tests/artbook/content_fixture.h"
 
 #include <gtest/gtest.h>

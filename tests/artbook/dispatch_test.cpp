@@ -1,7 +1,7 @@
 // The scene tables driven by the framework on the headless backend: every binding, posted in
 // its scene, enters the scene it names with that scene's objects built; codes no binding
 // takes change nothing. Only the routing is checked here, not what the handlers do.
-#include "artbook/artbook.h"
+#include "artbook/codes.h"
 
 #include <gtest/gtest.h>
 

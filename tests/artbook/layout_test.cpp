@@ -1,6 +1,8 @@
 // The 1024 x 768 relayout of the scene tables: what moves by (112, 84), what fills the canvas,
 // and what keeps its place. The tables are restored after each test.
-#include "artbook/artbook.h"
+
+#include "artbook/codes.h"
+#include "artbook/layout.h"
 
 #include <gtest/gtest.h>
 

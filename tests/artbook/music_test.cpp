@@ -2,7 +2,12 @@
 // with their fade-out, the choice of the next track, the volume level with its dots, the
 // music keys and the two sound dialogs. Every track file of the content folder has a length
 // of its own, so the length channel 1 reports tells which file plays.
+#include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
 #include "artbook/music.h"
+#include "artbook/screens/chronology.h"
+#include "artbook/screens/viewer.h"
 #include "platform/headless/dialog_driver.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/started_fixture.h"
@@ -39,27 +44,23 @@ std::string numbered(const char* folder, int n) {
     return name;
 }
 
-class MusicTest : public ::testing::Test {
+class MusicTest : public StartedArtBookTest {
 protected:
-    TempFolder content;
-    TempFolder profile;
-    std::string commandLine;
+    MusicTest() : StartedArtBookTest(1024, 768, "") {}
 
     void SetUp() override {
         for (int n = 1; n <= 7; n++) content.write(numbered("SOUND", n), silentWave(musicSeconds(n)));
         for (int n : {1, 7, 8, 15, 16, 99}) content.write(numbered("NARE", n), silentWave(narrationSeconds(n)));
-        started_ = startArtBook(1024, 768, "", content, profile, &commandLine);
-        ASSERT_TRUE(started_);
-        resetSoundState();
+        StartedArtBookTest::SetUp();
+        if (started_) resetSoundState();
     }
     void TearDown() override {
         pf::headless::clearDialogScripts();
-        if (started_) QVfinish();
+        finishArtBook();
         resetSoundState();
         gAppState.mode = gAppState.chapter = gAppState.index = 0;
         gAppState.flags = gAppState.panels = 0;
-        pf::setProfileFolder("");
-        pf::shutdown();
+        StartedArtBookTest::TearDown();
     }
 
     // The start's defaults with channel 1 silent and the queue empty.
@@ -108,8 +109,6 @@ protected:
             codes.push_back(gEventQueue.entries[(gEventQueue.readIndex + k) % QV_QUEUE_SIZE].event.code);
         return codes;
     }
-
-    bool started_ = false;
 };
 
 // ---- The pending track and the idle pass ---------------------------------------------------

@@ -1,6 +1,8 @@
 // Sample rows of every scene, object records and bindings, written out as the layouts and the
 // binding tables give them and compared value by value.
-#include "artbook/artbook.h"
+
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The art book's scene tables: the scene list, object and binding counts, the rules every
 // record follows, and sample rows of every scene checked value by value.
-#include "artbook/artbook.h"
+
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Start-up rules: the design canvas from the desktop and the command line, and the saved
 // bookmarks as read from the bookmark file.
-#include "artbook/app_state.h"
+#include "artbook/screens/art_book.h"
+#include "artbook/startup.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>

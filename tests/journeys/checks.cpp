@@ -3,6 +3,7 @@
 #include "journey.h"
 
 #include "artbook/app_state.h"
+#include "artbook/screens/art_book.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 

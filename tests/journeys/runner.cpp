@@ -19,6 +19,7 @@
 #include "journey.h"
 
 #include "artbook/app_state.h"
+#include "artbook/codes.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "platform/sound.h"

@@ -2,9 +2,12 @@
 // scenes driven by messages sent to their types, checked on the back buffers, the window,
 // the cursor and the event queue.
 #include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
 #include "artbook/music.h"
-#include "artbook/object_types.h"
-#include "artbook/scroll.h"
+#include "artbook/types/object_types.h"
+#include "artbook/types/scroll_list.h"
+#include "artbook/types/scroll_text.h"
 #include "platform/controls.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/content_fixture.h"
@@ -67,21 +70,9 @@ std::string solidBmpFile(i32 w, i32 h, pf::Rgb colour) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-class ObjectTypes : public ::testing::Test {
+class ObjectTypes : public StartedArtBookTest {
 protected:
-    TempFolder content;
-    TempFolder profile;
-    std::string commandLine;
-
-    void SetUp() override {
-        started_ = startArtBook(1024, 768, "-800", content, profile, &commandLine);
-        ASSERT_TRUE(started_);
-    }
-    void TearDown() override {
-        if (started_) QVfinish();
-        pf::setProfileFolder("");
-        pf::shutdown();
-    }
+    ObjectTypes() : StartedArtBookTest(1024, 768, "-800") {}
 
     // Enters the scene with an empty queue; object n of it.
     static QVObject* enter(u32 scene, i32 n) {
@@ -127,8 +118,6 @@ protected:
         pf::fillRect(gWindows[window - 1].backDC, r, colour);
     }
     static bool popEvent(QVEvent* event, u32* source) { return QVpopEvent(event, source); }
-
-    bool started_ = false;
 };
 
 // ---- Registration ----------------------------------------------------------------------------

@@ -1,7 +1,10 @@
-// The saved bookmarks as read from HANAMO.INI at start.
-#include "artbook/app_state.h"
+// The art book: the saved bookmarks as read from HANAMO.INI at start, and the working list.
+#include "artbook/screens/art_book.h"
+
+#include "artbook/content.h"
 
 #include <cstdio>
+#include <cstring>
 
 i16 gSavedBookmarks[BOOKMARK_SLOTS];
 i16 gSavedBookmarkCount = 0;
@@ -29,4 +32,9 @@ void readSavedBookmarks() {
         if (alreadySaved(id)) continue;
         gSavedBookmarks[gSavedBookmarkCount++] = id;
     }
+}
+
+void copySavedBookmarks() {
+    std::memcpy(gBookmarks, gSavedBookmarks, sizeof gBookmarks);
+    gBookmarkCount = gSavedBookmarkCount;
 }

@@ -2,6 +2,9 @@
 // the backgrounds the screens set when they come back from the viewer, the common entry
 // steps, and what the exit hook gives back.
 #include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/screen.h"
+#include "artbook/screens/viewer.h"
 #include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
 
@@ -11,22 +14,15 @@
 
 namespace {
 
-class StartedArtBook : public ::testing::Test {
+class StartedArtBook : public StartedArtBookTest {
 protected:
-    TempFolder content;
-    TempFolder profile;
-    std::string commandLine;
+    StartedArtBook() : StartedArtBookTest(1280, 1024, "") {}
 
-    void SetUp() override {
-        started_ = startArtBook(1280, 1024, "", content, profile, &commandLine);
-        ASSERT_TRUE(started_);
-    }
     void TearDown() override {
-        if (started_ && !finished_) QVfinish();
+        finishArtBook();
         gAppState.backgroundBlack = 1;
         gAppState.panels = 0;
-        pf::setProfileFolder("");
-        pf::shutdown();
+        StartedArtBookTest::TearDown();
     }
     static bool shown(i16 n) { return pf::isWindowVisible(QVgetWindowHandle(n)); }
     static void showFloatingWindows() {
@@ -34,9 +30,6 @@ protected:
         QVrunUntilIdle();
     }
     static u32 mainBackground() { return gWindows[0].background.r; }
-
-    bool started_ = false;
-    bool finished_ = false;
 };
 
 struct BackgroundCase {
@@ -104,7 +97,7 @@ TEST_F(StartedArtBook, EntryFromTheViewerUndoesItsBackgroundAndPanels) {
 TEST_F(StartedArtBook, VolumeDotsLightBelowTheLevel) {
     for (i16 level : {0, 3, 7}) {
         gAppState.volumeLevel = level;
-        showVolumeDots(23);
+        showVolumeDots(SCENE_TOP_MENU);
         for (i16 k = 0; k < 7; k++) {
             u16 states[4] = {};
             ASSERT_TRUE(QVgetObjectStates(i16(23 + k), states));

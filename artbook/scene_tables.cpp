@@ -1,7 +1,8 @@
 // The art book's 21 scenes: every object record (numbers kept, spares included) and every
 // event binding, in table order. Rectangles are on the 800 x 600 canvas; the 1024 x 768
 // relayout (layout.cpp) edits the object records once at start.
-#include "artbook.h"
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
 
 #include <iterator>
 

@@ -1,7 +1,9 @@
 // The scroll text (type 20): a word-wrapped text on a background bitmap, laid out by the text
 // drawer, scrolled by whole lines with the bar the scroll list shares.
-#include "artbook/app_state.h"
-#include "artbook/scroll.h"
+#include "artbook/types/scroll_text.h"
+
+#include "artbook/screen.h"
+#include "artbook/types/kit.h"
 
 #include <cstring>
 
@@ -60,9 +62,9 @@ static const ScrollKind kTextKind = {createPane, drawPane, pressPane, hoverPane,
                                      &gTextPaneBackground, true};
 
 static void drawPane(QVObject* obj, ScrollState* s) {
-    if (obj->states[0] == 0) return;
+    if (!objectVisible(obj)) return;
     QVinvalidateWindowRect(obj->window, &obj->drawRect);
-    HDC dc = scrollBackDC(obj);
+    HDC dc = windowBackBuffer(obj->window);
     const TextPaneLayout* layout = paneLayout(obj);
     if (dc && layout && gTextPaneBackground) {
         RECT background = onDesignArea(layout->background);
@@ -96,26 +98,22 @@ static void drawPane(QVObject* obj, ScrollState* s) {
 static void pressPane(QVObject* obj, ScrollState* s, i32 x, i32 y) {
     (void)x;
     (void)y;
-    HDC dc = scrollBackDC(obj);
-    HWND wnd = QVgetWindowHandle(obj->window);
     const RECT& d = obj->drawRect;
-    RECT area = {d.left, d.top, scrollContentRight(obj, s), d.bottom};
-    if (dc && wnd) QVblitToWindow(dc, wnd, 0, &area);
+    copyBackToWindow(obj->window, makeRect(d.left, d.top, scrollContentRight(obj, s), d.bottom));
 }
 
 static void hoverPane(QVObject* obj, ScrollState* s, i32 x, i32 y) {
     if (!QVptInRect(x, y, &obj->hitRect)) {
-        if (gCursors[1]) pf::setCursor(gCursors[1]);
-    } else if (s->barShown && gCursors[0]) {
-        pf::setCursor(gCursors[0]);
+        setCursorSlot(CURSOR_NORMAL);
+    } else if (s->barShown) {
+        setCursorSlot(CURSOR_HAND);
     }
 }
 
 static void createPane(QVObject* obj) {
     ScrollState* s = createScrollState(obj);
     if (!s) return;
-    if (gTextPaneBackground) QVfreeDIB(gTextPaneBackground);
-    gTextPaneBackground = nullptr;
+    freeDIB(&gTextPaneBackground);
     const TextPaneLayout* layout = paneLayout(obj);
     if (layout) gTextPaneBackground = QVloadBitmap(i16(layout->backgroundImage));
     s->visibleRows = i16((obj->drawRect.bottom - obj->drawRect.top) / LINE_HEIGHT);

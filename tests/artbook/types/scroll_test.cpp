@@ -1,7 +1,9 @@
 // The scroll list and the scroll text on the art book started headless: the search list of
 // scene 16 and the text panes of scenes 18 and 20, driven by messages sent to their types.
-#include "artbook/app_state.h"
-#include "artbook/scroll.h"
+#include "artbook/codes.h"
+#include "artbook/screens/search.h"
+#include "artbook/types/scroll_list.h"
+#include "artbook/types/scroll_text.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
@@ -15,22 +17,15 @@ namespace {
 
 const u32 kTooltipShown = 0xFFFFFFFF;
 
-class ScrollTypes : public ::testing::Test {
+class ScrollTypes : public StartedArtBookTest {
 protected:
-    TempFolder content;
-    TempFolder profile;
-    std::string commandLine;
+    ScrollTypes() : StartedArtBookTest(1024, 768, "-800") {}
 
     void SetUp() override {
-        started_ = startArtBook(1024, 768, "-800", content, profile, &commandLine);
-        ASSERT_TRUE(started_);
+        StartedArtBookTest::SetUp();
+        if (!started_) return;
         QVregisterObjectType(TYPE_SCROLL_LIST, SCROLL_TYPE_MASK, handleScrollList);
         QVregisterObjectType(TYPE_SCROLL_TEXT, SCROLL_TYPE_MASK, handleScrollText);
-    }
-    void TearDown() override {
-        if (started_) QVfinish();
-        pf::setProfileFolder("");
-        pf::shutdown();
     }
 
     // Enters the scene and returns its object 2 with its block, shown and enabled.
@@ -52,8 +47,6 @@ protected:
     static uint64_t u64ms(u32 n) { return uint64_t(n) * 17; }
     static i32 midX(const RECT& r) { return (r.left + r.right) / 2; }
     static i32 midY(const RECT& r) { return (r.top + r.bottom) / 2; }
-
-    bool started_ = false;
 };
 
 // A search list of count rows, every row a work of chapter 1 unless blank says otherwise.

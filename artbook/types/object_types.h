@@ -2,7 +2,7 @@
 // button, chapter combo box, thumbnail cell) and the registration of all its own types.
 #pragma once
 
-#include "artbook/artbook.h"
+#include "framework/qvlib.h"
 
 // ---- Registration ----------------------------------------------------------------------------
 

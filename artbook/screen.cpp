@@ -1,0 +1,121 @@
+// The steps every screen calls: canvas and backgrounds, the start of an entry, the groups, the
+// volume dots and pictures by content path.
+#include "artbook/screen.h"
+
+#include "artbook/app_state.h"
+#include "artbook/codes.h"
+#include "artbook/content.h"
+#include "artbook/music.h"
+#include "artbook/screens/viewer.h"
+
+// ---- Canvas and backgrounds ----------------------------------------------------------------
+
+RECT canvasRect() {
+    if (gDisplayMode == QV_DISPLAY_1024X768) return {0, 0, 1024, 768};
+    return {0, 0, 800, 600};
+}
+
+RECT onDesignArea(RECT r) {
+    if (gDisplayMode != QV_DISPLAY_1024X768) return r;
+    return {r.left + 112, r.top + 84, r.right + 112, r.bottom + 84};
+}
+
+void setWindowBackground(i16 window, i16 scheme) {
+    if (window < 1 || window > QV_WINDOW_COUNT) return;
+    u32 level = scheme == 1 ? 255 : 0;
+    QVColor colour = {level, level, level};
+    QVWindow& entry = gWindows[window - 1];
+    entry.background = colour;
+    RECT desktop;
+    QVgetScreenRect(&desktop);
+    QVfillWindowRect(entry.hwnd, &desktop, &colour, 1);
+    RECT canvas = canvasRect();
+    QVblitToWindow(entry.backDC, entry.hwnd, 0, &canvas);
+}
+
+static void fillCanvas(u32 level) {
+    RECT canvas = canvasRect();
+    QVColor colour = {level, level, level};
+    QVfillRect(gWindows[0].backDC, &canvas, &colour);
+}
+
+void fillCanvasBlack() {
+    fillCanvas(0);
+}
+
+u8 paintSceneBackground(QVEvent* event) {
+    for (i16 n = 2; n <= 4; n++) QVshowWindow(n, 0);
+    u32 to = event->to;
+    bool viewer = to == SCENE_VIEWER || to == SCENE_OVERVIEW;
+    bool plain = to == 1 || (to >= 5 && to <= 18) || to == 20;
+    if (plain || (viewer && gAppState.backgroundBlack)) {
+        fillCanvas(0);
+        setWindowBackground(WINDOW_MAIN, 2);
+    } else if (viewer) {
+        fillCanvas(255);
+        setWindowBackground(WINDOW_MAIN, 1);
+    }
+    if (to == SCENE_VIEWER) {
+        QVshowWindow(WINDOW_TOOL_PALETTE, (gAppState.panels & PANEL_TOOL_PALETTE) ? 1 : 0);
+        QVshowWindow(WINDOW_CAPTION_STRIP, (gAppState.panels & PANEL_CAPTION) ? 1 : 0);
+        QVshowWindow(WINDOW_DATA_CARD, (gAppState.panels & PANEL_DATA_CARD) ? 1 : 0);
+    }
+    return 1;
+}
+
+// ---- Entry ---------------------------------------------------------------------------------
+
+void closeRecordFiles() {
+    for (MokHandle* handle : {&gRecordFile, &gSecondRecordFile}) {
+        if (*handle == 0) continue;
+        mokClose(handle, 1);
+        *handle = 0;
+    }
+}
+
+void showPointerIfHidden() {
+    if (gAppState.cursorShown != 0) return;
+    pf::setCursor(pf::arrowCursor());
+    QVshowCursor();
+    gAppState.cursorShown = 1;
+}
+
+void beginScreenEntry(QVEvent* event) {
+    if (event->from == SCENE_VIEWER || event->from == SCENE_OVERVIEW) paintSceneBackground(event);
+    fillCanvasBlack();
+    QVsetTimerSeconds(1, 0);
+    for (i16 n = 2; n <= 4; n++) QVshowWindow(n, 0);
+    closeRecordFiles();
+}
+
+static void setGroup(i16 group, i16 enabled, i16 visible) {
+    QVsetGroupState(group, QV_STATE_ENABLED, enabled);
+    QVsetGroupState(group, QV_STATE_VISIBLE, visible);
+    QVsetGroupState(group, QV_STATE_LIT, 0);
+}
+
+void showScreenGroup() {
+    setGroup(GROUP_SCREEN, 1, 1);
+    setGroup(GROUP_OVERLAY, 0, 0);
+}
+
+void showOverlayGroup() {
+    setGroup(GROUP_SCREEN, 0, 0);
+    setGroup(GROUP_OVERLAY, 1, 1);
+}
+
+void showVolumeDots(u32 scene) {
+    i16 first = firstVolumeDot(scene);
+    if (first == 0) return;
+    for (i16 k = 0; k < VOLUME_DOT_COUNT; k++) {
+        QVsetObjectState(i16(first + k), QV_STATE_VISIBLE, 0);
+        QVsetObjectState(i16(first + k), QV_STATE_VISIBLE, 1);
+        QVsetObjectState(i16(first + k), QV_STATE_ENABLED, 1);
+        QVsetObjectState(i16(first + k), QV_STATE_LIT, gAppState.volumeLevel > k ? 1 : 0);
+    }
+}
+
+void setObjectPicture(i16 object, i16 kind, i16 n) {
+    u8 path[CONTENT_PATH_SIZE];
+    if (buildContentPath(kind, n, 0, path)) QVsetObjectString(object, path);
+}

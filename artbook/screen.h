@@ -1,0 +1,37 @@
+// The steps every screen calls: the canvas and its backgrounds, the start of an entry, the
+// two object groups, the volume dots and a picture by content path.
+#pragma once
+
+#include "framework/qvlib.h"
+
+// ---- Canvas and backgrounds ----------------------------------------------------------------
+
+// (0, 0, canvas width, canvas height).
+RECT canvasRect();
+// A rectangle of the 800 x 600 design, moved with the centred area on the 1024 x 768 canvas.
+RECT onDesignArea(RECT r);
+// Fills the canvas of window 1's back buffer black.
+void fillCanvasBlack();
+// Window 1..8; scheme 1 white, anything else black: the window's background and the margins
+// around a centred canvas take that colour, and the canvas is copied to the window again.
+void setWindowBackground(i16 window, i16 scheme);
+// Hides windows 2..4 and gives the main window the background the event's to-scene wants.
+u8 paintSceneBackground(QVEvent* event);
+
+// ---- Entry ---------------------------------------------------------------------------------
+
+// Closes gRecordFile and gSecondRecordFile when open.
+void closeRecordFiles();
+// Shows the pointer when a screen left it hidden.
+void showPointerIfHidden();
+// The start of every entry: the viewer's background undone (from 3 or 4), black canvas,
+// timer 1 off, windows 2..4 hidden, record files closed.
+void beginScreenEntry(QVEvent* event);
+// Group 1 shown and enabled, group 2 hidden and disabled, none lit; and the reverse.
+void showScreenGroup();
+void showOverlayGroup();
+// The scene's seven volume dots: hidden and shown again (a forced repaint), enabled, lit
+// below the level; a scene without dots is left alone.
+void showVolumeDots(u32 scene);
+// Object gets the picture at content path kind with number n.
+void setObjectPicture(i16 object, i16 kind, i16 n);
