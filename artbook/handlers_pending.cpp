@@ -5,25 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// Work viewer and slide show.
-PENDING_HANDLER(enterViewer)
-PENDING_HANDLER(returnFromViewer)
-PENDING_HANDLER(toggleToolPalette)
-PENDING_HANDLER(showNextWork)
-PENDING_HANDLER(showPreviousWork)
-PENDING_HANDLER(togglePause)
-PENDING_HANDLER(toggleCaptionPanel)
-PENDING_HANDLER(toggleDataCardPanel)
-PENDING_HANDLER(runSlideSettingsDialog)
-PENDING_HANDLER(toggleViewerHelp)
-PENDING_HANDLER(restartSlideTimer)
-
-// Thumbnail overview.
-PENDING_HANDLER(enterThumbnailOverview)
-PENDING_HANDLER(showNextOverviewPage)
-PENDING_HANDLER(showPreviousOverviewPage)
-PENDING_HANDLER(pickOverviewThumbnail)
-
 // Prologue and museum guide.
 PENDING_HANDLER(enterPrologue)
 PENDING_HANDLER(flipProloguePage)

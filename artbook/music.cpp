@@ -148,18 +148,18 @@ static i16 chapterRingTrack() {
 static void chooseViewerModeTrack() {
     i16 current = gAppState.currentTrack;
     switch (gAppState.mode) {
-    case MODE_CHAPTER: chooseTrack(chapterRingTrack()); break;
-    case MODE_ALL:
-    case MODE_RANDOM:
+    case VIEWER_MODE_CHAPTER: chooseTrack(chapterRingTrack()); break;
+    case VIEWER_MODE_ALL:
+    case VIEWER_MODE_RANDOM:
         gAppState.currentTrack = nextInRing(kRingAll, current, 3);
         gAppState.loopAllTracks = 1;
         break;
-    case MODE_DIGEST: chooseTrack(7); break;
-    case MODE_BOOKMARKS: chooseTrack(6); break;
-    case MODE_POEMS: chooseTrack(3); break;
-    case MODE_SEARCH: chooseTrack(4); break;
-    case MODE_COLLECTION: chooseTrack(alternate(5, 3)); break;
-    case MODE_PERIOD: chooseTrack(alternate(4, 6)); break;
+    case VIEWER_MODE_DIGEST: chooseTrack(7); break;
+    case VIEWER_MODE_BOOKMARKS: chooseTrack(6); break;
+    case VIEWER_MODE_POEMS: chooseTrack(3); break;
+    case VIEWER_MODE_SEARCH: chooseTrack(4); break;
+    case VIEWER_MODE_COLLECTION: chooseTrack(alternate(5, 3)); break;
+    case VIEWER_MODE_PERIOD: chooseTrack(alternate(4, 6)); break;
     default:
         gAppState.currentTrack = followingTrack(current);
         gAppState.loopAllTracks = 1;
@@ -336,10 +336,11 @@ static void pauseForDialog() {
     QVtoggleSoundChannelPause(MUSIC_CHANNEL);
 }
 
-// The slide show or the period slide show picks up where the dialog stopped it.
+// The slide show or the period slide show picks up where the dialog stopped it. The viewer's
+// flags outlive the viewer, so only a dialog opened in the viewer restarts its show.
 static void restartSlidesAfterDialog(QVEvent* event) {
-    bool slidesRun = (gAppState.flags & SLIDES_AUTO_ADVANCE) && !(gAppState.flags & SLIDES_PAUSED);
-    if (slidesRun) {
+    bool inViewer = event->to == SCENE_VIEWER || event->to == SCENE_OVERVIEW;
+    if (inViewer && slideShowRuns()) {
         QVEvent resume = *event;
         resume.code = EV_VIEWER_RESUME_SLIDES;
         QVpostEvent(&resume, 0);

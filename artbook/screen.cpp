@@ -73,6 +73,14 @@ void closeRecordFiles() {
     }
 }
 
+void openRecordFile(i16 n) {
+    char paths[1][MOK_PATH_SIZE] = {};
+    const int16_t load = 1;
+    gRecordFile = 0;
+    if (!buildContentPath(PATH_RECORD_FILE, n, 0, reinterpret_cast<u8*>(paths[0]))) return;
+    if (mokOpen(paths, 1, &gRecordFile, &load) != 0) gRecordFile = 0;
+}
+
 void showPointerIfHidden() {
     if (gAppState.cursorShown != 0) return;
     pf::setCursor(pf::arrowCursor());

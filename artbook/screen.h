@@ -22,6 +22,8 @@ u8 paintSceneBackground(QVEvent* event);
 
 // Closes gRecordFile and gSecondRecordFile when open.
 void closeRecordFiles();
+// Opens record file n whole into gRecordFile; 0 there when it does not open.
+void openRecordFile(i16 n);
 // Shows the pointer when a screen left it hidden.
 void showPointerIfHidden();
 // The start of every entry: the viewer's background undone (from 3 or 4), black canvas,

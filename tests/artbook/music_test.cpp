@@ -575,12 +575,16 @@ TEST_F(MusicTest, TabTogglesThePaletteAndThePointerInTheViewerOnly) {
     }
 }
 
-TEST_F(MusicTest, TabOnTheTitlePictureLeavesThePaletteAlone) {
+TEST_F(MusicTest, TabOnTheTitlePictureShowsTheFirstWorkAndLeavesThePaletteAlone) {
+    QVchangeScene(SCENE_VIEWER);
+    gAppState.mode = VIEWER_MODE_CHAPTER;
+    gAppState.chapter = 2;
     gAppState.index = 0;
     gAppState.panels = 0;
     gAppState.cursorShown = 0;
     QVEvent tab = eventTo(SCENE_VIEWER, QV_EVENT_KEY, 0x09);
     EXPECT_TRUE(handleShortcutKey(&tab));
+    EXPECT_EQ(gAppState.index, 1);
     EXPECT_EQ(gAppState.panels, 0);
     EXPECT_EQ(gAppState.cursorShown, 0);
 }
@@ -764,10 +768,15 @@ TEST_F(MusicTest, ADialogRestartsTheSlideShowThatWasRunning) {
     };
     const Case cases[] = {
         {SCENE_VIEWER, 0x01, 16, true, false},
+        {SCENE_OVERVIEW, 0x01, 16, true, false},
         {SCENE_VIEWER, 0x01 | 0x10, 16, false, false},
         {SCENE_VIEWER, 0, 16, false, false},
         {SCENE_CHRONOLOGY, 0, 5, false, true},
         {SCENE_CHRONOLOGY, 0, 16, false, false},
+        // The viewer's flags outlive the viewer: elsewhere they restart nothing.
+        {SCENE_CHRONOLOGY, 0x01, 5, false, true},
+        {SCENE_TOP_MENU, 0x01, 16, false, false},
+        {SCENE_ART_BOOK, 0x01, 16, false, false},
     };
     for (bool narration : {false, true}) {
         for (const Case& c : cases) {

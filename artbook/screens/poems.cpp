@@ -1,0 +1,4 @@
+// The poems.
+#include "artbook/screens/poems.h"
+
+i16 gPoem = 0;

@@ -1,0 +1,80 @@
+// The viewer's tests: the art book started on the sample content, with helpers that enter the
+// viewer from a source scene, step it and read what it shows.
+#pragma once
+
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
+#include "artbook/screen.h"
+#include "artbook/screens/viewer.h"
+#include "platform/headless/headless.h"
+#include "tests/artbook/content_fixture.h"
+#include "tests/artbook/started_fixture.h"
+
+#include <cstring>
+#include <string>
+
+// The event as a handler receives it in scene (no scene change).
+inline QVEvent eventIn(u32 scene, u32 code, i32 p1 = 0) {
+    return {code, scene, scene, p1, 0, 0};
+}
+
+// Posts code with p1 in the current scene and runs until nothing more happens.
+inline void dispatch(u32 code, i32 p1 = 0) {
+    QVEvent event = {code, 0, 0, p1, 0, 0};
+    QVpostEvent(&event, 0);
+    QVrunUntilIdle();
+}
+
+// The text a text block draws; empty when it has none.
+inline std::string objectText(i16 object) {
+    const char* data = static_cast<const char*>(QVgetObjectData(object));
+    return data ? std::string(data) : std::string();
+}
+
+inline std::string objectPicture(i16 object) {
+    const QVObject* obj = QVgetObject(object);
+    return obj ? std::string(reinterpret_cast<const char*>(obj->string + 1), obj->string[0]) : std::string();
+}
+
+inline u16 objectState(i16 object, i16 kind) {
+    u16 states[4] = {};
+    QVgetObjectStates(object, states);
+    return states[kind - 1];
+}
+
+inline bool windowShown(i16 n) {
+    HWND wnd = QVgetWindowHandle(n);
+    return wnd && pf::isWindowVisible(wnd);
+}
+
+inline bool slideTimerRuns() {
+    return gTimers[0].interval != 0;
+}
+
+// The path of an artwork picture below the content folder, as the viewer builds it.
+inline std::string artworkPath(i16 chapter, i16 number) {
+    u8 path[CONTENT_PATH_SIZE];
+    buildContentPath(PATH_ARTWORK, chapter, number, path);
+    return std::string(reinterpret_cast<const char*>(path + 1), path[0]);
+}
+
+class ViewerTest : public StartedArtBookTest {
+protected:
+    ViewerTest(int width = 1024, int height = 768, const char* words = "")
+        : StartedArtBookTest(width, height, words, sampleFolder()) {}
+
+    void SetUp() override {
+        StartedArtBookTest::SetUp();
+        // Quiet music: the fade of a menu entry is one step.
+        gAppState.volumeLevel = 0;
+        QVsetVolume(0);
+        QVstopSoundChannel(1);
+    }
+
+    // The source scene is entered as its own entry leaves it, then the viewer's code posted.
+    static void enterFrom(u32 scene, u32 code, i32 p1 = 0) {
+        QVchangeScene(scene);
+        QVclearEventQueue();
+        dispatch(code, p1);
+    }
+};
