@@ -5,12 +5,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace pf {
@@ -18,14 +23,36 @@ namespace pf {
 static std::string gProfileFolder;  // "" = the default config folder
 
 // One line of a profile file: where its text lies in the file (without the line end) and
-// what it is.
+// what it is. Names and values are spans of the file's text, already trimmed.
 struct IniLine {
     size_t begin = 0, end = 0;  // the text, without "\r\n" or "\n"
     size_t next = 0;            // where the following line starts
     bool isSection = false;
     bool isKey = false;
-    std::string name;           // section name or key, trimmed
-    std::string value;          // the key's value, trimmed
+    size_t nameBegin = 0, nameEnd = 0;    // section name or key
+    size_t valueBegin = 0, valueEnd = 0;  // the key's value
+};
+
+// The first header of a section name: its lines run from the header to the next header.
+// Its keys (the first line of each name, by names in lower case) are indexed when the
+// section is first asked for, so a large file costs little more than its read.
+struct IniSection {
+    size_t header = 0;  // where the header line starts
+    size_t end = 0;     // where the next header line starts, or the text's size
+    bool keysIndexed = false;
+    std::unordered_map<std::string, IniLine> keys;
+};
+
+// One profile file as last read or written. A stamp that changes means the file changed;
+// a file modified within the file system clock's granularity of its read may change again
+// without a new stamp, so such a "racy" copy is compared with the file's bytes.
+struct IniCache {
+    std::string path;
+    bool exists = false;
+    struct stat stamp {};
+    bool racy = false;
+    std::string text;
+    std::unordered_map<std::string, IniSection> sections;
 };
 
 // ---- Where profiles live ----
@@ -62,25 +89,26 @@ static bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-static std::string trimmed(const std::string& text, size_t begin, size_t end) {
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+// Trims blanks off both ends of [*begin, *end) of text.
+static void trimSpan(const std::string& text, size_t* begin, size_t* end) {
+    while (*begin < *end && isBlank(text[*begin])) ++*begin;
+    while (*end > *begin && isBlank(text[*end - 1])) --*end;
 }
 
-// a is a trimmed name from the file; b is asked for and is trimmed the same way here.
-static bool sameName(const std::string& a, const char* b) {
-    while (isBlank(*b)) ++b;
-    size_t n = strlen(b);
-    while (n > 0 && isBlank(b[n - 1])) --n;
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = (unsigned char)a[i], cb = (unsigned char)b[i];
-        if (ca >= 'A' && ca <= 'Z') ca = (unsigned char)(ca + 32);
-        if (cb >= 'A' && cb <= 'Z') cb = (unsigned char)(cb + 32);
-        if (ca != cb) return false;
+// Names compare without case (ASCII letters) and without surrounding blanks.
+static std::string nameKey(const char* data, size_t size) {
+    std::string name(data, size);
+    size_t begin = 0, end = name.size();
+    trimSpan(name, &begin, &end);
+    name = name.substr(begin, end - begin);
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') c = char(c + 32);
     }
-    return true;
+    return name;
+}
+
+static std::string nameKey(const char* name) {
+    return nameKey(name, strlen(name));
 }
 
 // "[name]" is a section header, "key=value" a key; any other line is kept but means nothing.
@@ -94,86 +122,203 @@ static IniLine classifyLine(const std::string& text, size_t begin, size_t end) {
         size_t close = text.find(']', first);
         if (close != std::string::npos && close < end) {
             line.isSection = true;
-            line.name = trimmed(text, first + 1, close);
+            line.nameBegin = first + 1;
+            line.nameEnd = close;
+            trimSpan(text, &line.nameBegin, &line.nameEnd);
             return line;
         }
     }
-    size_t equals = text.find('=', begin);
-    if (equals != std::string::npos && equals < end) {
+    const void* equals = memchr(text.data() + begin, '=', end - begin);
+    if (equals) {
+        size_t at = size_t(static_cast<const char*>(equals) - text.data());
         line.isKey = true;
-        line.name = trimmed(text, begin, equals);
-        line.value = trimmed(text, equals + 1, end);
+        line.nameBegin = begin;
+        line.nameEnd = at;
+        trimSpan(text, &line.nameBegin, &line.nameEnd);
+        line.valueBegin = at + 1;
+        line.valueEnd = end;
+        trimSpan(text, &line.valueBegin, &line.valueEnd);
     }
     return line;
 }
 
-static std::vector<IniLine> splitLines(const std::string& text) {
-    std::vector<IniLine> lines;
-    size_t begin = 0;
-    while (begin < text.size()) {
-        size_t newline = text.find('\n', begin);
-        size_t next = newline == std::string::npos ? text.size() : newline + 1;
-        size_t end = newline == std::string::npos ? text.size() : newline;
-        if (end > begin && text[end - 1] == '\r') --end;
-        IniLine line = classifyLine(text, begin, end);
-        line.next = next;
-        lines.push_back(line);
-        begin = next;
+// The line starting at begin.
+static IniLine lineAt(const std::string& text, size_t begin) {
+    const void* found = memchr(text.data() + begin, '\n', text.size() - begin);
+    size_t newline = found ? size_t(static_cast<const char*>(found) - text.data()) : text.size();
+    size_t end = newline;
+    if (end > begin && text[end - 1] == '\r') --end;
+    IniLine line = classifyLine(text, begin, end);
+    line.next = found ? newline + 1 : text.size();
+    return line;
+}
+
+// Only lines whose first non-blank character is '[' can be headers, so the scan jumps
+// from one '[' to the next.
+static void indexSections(IniCache* cache) {
+    const std::string& text = cache->text;
+    cache->sections.clear();
+    IniSection* last = nullptr;
+    size_t at = 0;
+    while (at < text.size()) {
+        const void* found = memchr(text.data() + at, '[', text.size() - at);
+        if (!found) break;
+        size_t bracket = size_t(static_cast<const char*>(found) - text.data());
+        size_t begin = bracket;
+        while (begin > 0 && isBlank(text[begin - 1])) --begin;
+        IniLine line = (begin == 0 || text[begin - 1] == '\n') ? lineAt(text, begin) : IniLine{};
+        at = line.isSection ? line.next : bracket + 1;
+        if (!line.isSection) continue;
+        if (last) last->end = begin;
+        std::string name = nameKey(text.data() + line.nameBegin, line.nameEnd - line.nameBegin);
+        auto [entry, isNew] = cache->sections.try_emplace(name);
+        last = &entry->second;
+        if (isNew) {
+            last->header = begin;
+        } else {
+            last = nullptr;  // a later header of the same name counts for nothing
+        }
     }
-    return lines;
+    if (last) last->end = text.size();
+}
+
+static void indexKeys(const std::string& text, IniSection* section) {
+    if (section->keysIndexed) return;
+    for (size_t at = lineAt(text, section->header).next; at < section->end;) {
+        IniLine line = lineAt(text, at);
+        if (line.isKey) section->keys.try_emplace(nameKey(text.data() + line.nameBegin, line.nameEnd - line.nameBegin), line);
+        at = line.next;
+    }
+    section->keysIndexed = true;
 }
 
 // The file's bytes; a missing file reads as empty with *exists false. False when the file
-// is there but cannot be read (a folder, no permission, a read error).
-static bool readProfileFile(const std::string& path, std::string* text, bool* exists) {
+// is there but cannot be read (a folder, no permission, a read error). *stamp is the open
+// file's status.
+static bool readProfileFile(const std::string& path, std::string* text, bool* exists,
+                            struct stat* stamp) {
     text->clear();
     *exists = false;
+    *stamp = {};
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, stamp) != 0 || !S_ISREG(stamp->st_mode)) {
         close(fd);
         return false;
     }
-    char chunk[4096];
-    for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            close(fd);
-            return false;
+    bool ok = true;
+    try {
+        // Straight into the text at the size the file has; a file that grows meanwhile
+        // gets its rest appended.
+        text->resize(size_t(stamp->st_size));
+        size_t done = 0;
+        for (;;) {
+            if (done == text->size()) text->resize(done + 65536);
+            ssize_t got = read(fd, text->data() + done, text->size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            done += size_t(got);
         }
-        if (got == 0) break;
-        text->append(chunk, size_t(got));
+        text->resize(done);
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
     close(fd);
+    if (!ok) {
+        text->clear();
+        text->shrink_to_fit();
+        return false;
+    }
     *exists = true;
     return true;
 }
 
-// Index of the first section header with that name, or -1.
-static int findSection(const std::vector<IniLine>& lines, const char* section) {
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].isSection && sameName(lines[i].name, section)) return int(i);
-    }
-    return -1;
+static bool sameStamp(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Index of the first line after the section's header that is the next header (or the
-// line count).
-static int sectionEnd(const std::vector<IniLine>& lines, int header) {
-    int i = header + 1;
-    while (i < int(lines.size()) && !lines[i].isSection) ++i;
-    return i;
+// Whether a file stamped at stamp may still change without its stamp changing: it was
+// modified within the file system clock's granularity (generously taken) of now, so a
+// second write in that tick would leave the same time. A later write to an older file
+// always moves its time.
+static bool stampIsRacy(const struct stat& stamp) {
+    constexpr long long kGranularityNs = 2000000000LL;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    long long nowNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    long long modifiedNs = (long long)stamp.st_mtim.tv_sec * 1000000000LL + stamp.st_mtim.tv_nsec;
+    return modifiedNs >= nowNs - kGranularityNs;
 }
 
-// Index of the first key of that name inside the section, or -1.
-static int findKey(const std::vector<IniLine>& lines, int header, const char* key) {
-    int end = sectionEnd(lines, header);
-    for (int i = header + 1; i < end; ++i) {
-        if (lines[i].isKey && sameName(lines[i].name, key)) return i;
+static IniCache gCache;
+
+static void forgetCache() {
+    gCache = IniCache{};
+}
+
+// Fills the cache from text just read or written at path; false (nothing kept) when there
+// is no memory to parse it.
+static bool keepText(const std::string& path, std::string&& text, bool exists, const struct stat& stamp) {
+    try {
+        gCache.path = path;
+        gCache.exists = exists;
+        gCache.stamp = stamp;
+        gCache.racy = exists && stampIsRacy(stamp);
+        gCache.text = std::move(text);
+        indexSections(&gCache);
+        return true;
+    } catch (const std::bad_alloc&) {
+        forgetCache();
+        return false;
     }
-    return -1;
+}
+
+// The parsed file at path, read again only when it changed; null when it is there but
+// cannot be read or parsed.
+static IniCache* profileFile(const std::string& path) {
+    struct stat now {};
+    bool present = stat(path.c_str(), &now) == 0;
+    if (gCache.path == path && gCache.exists == present && (!present || sameStamp(now, gCache.stamp))) {
+        if (!gCache.racy) return &gCache;
+    }
+    try {
+        std::string text;
+        bool exists = false;
+        struct stat stamp {};
+        if (!readProfileFile(path, &text, &exists, &stamp)) {
+            forgetCache();
+            return nullptr;
+        }
+        bool unchanged = gCache.path == path && gCache.exists == exists && text == gCache.text;
+        if (unchanged) {
+            gCache.stamp = stamp;
+            gCache.racy = exists && stampIsRacy(stamp);
+        } else if (!keepText(path, std::move(text), exists, stamp)) {
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        forgetCache();
+        return nullptr;
+    }
+    return &gCache;
+}
+
+// The section with its keys indexed, or null.
+static IniSection* findSection(IniCache* file, const char* section) {
+    auto found = file->sections.find(nameKey(section));
+    if (found == file->sections.end()) return nullptr;
+    indexKeys(file->text, &found->second);
+    return &found->second;
+}
+
+static const IniLine* findKey(const IniSection& section, const char* key) {
+    auto found = section.keys.find(nameKey(key));
+    return found == section.keys.end() ? nullptr : &found->second;
 }
 
 // The value of the key; false when file, section or key is missing.
@@ -182,16 +327,18 @@ static bool lookupValue(const char* section, const char* key, const char* file,
     if (!section || !key) return false;
     std::string path = profilePath(file);
     if (path.empty()) return false;
-    std::string text;
-    bool exists = false;
-    if (!readProfileFile(path, &text, &exists) || !exists) return false;
-    std::vector<IniLine> lines = splitLines(text);
-    int header = findSection(lines, section);
-    if (header < 0) return false;
-    int line = findKey(lines, header, key);
-    if (line < 0) return false;
-    *value = lines[line].value;
-    return true;
+    try {
+        IniCache* cache = profileFile(path);
+        if (!cache || !cache->exists) return false;
+        const IniSection* found = findSection(cache, section);
+        const IniLine* line = found ? findKey(*found, key) : nullptr;
+        if (!line) return false;
+        value->assign(cache->text, line->valueBegin, line->valueEnd - line->valueBegin);
+        return true;
+    } catch (const std::bad_alloc&) {
+        forgetCache();
+        return false;
+    }
 }
 
 // A leading decimal integer with optional sign, held to the int range; no digits give 0.
@@ -248,6 +395,28 @@ static std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The file a write replaces: path itself, or the end of the chain of symbolic links it
+// names, so that a linked profile is written where it lives. "" for a chain too long.
+static std::string writeTarget(const std::string& path) {
+    std::string target = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        std::vector<char> link(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n = readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || size_t(n) >= link.size()) return "";
+        std::string next(link.data(), size_t(n));
+        target = next[0] == '/' ? next : folderOf(target) + "/" + next;
+    }
+    return "";
+}
+
+// A file with no write permission for anyone, or one this process may not write, is
+// read-only: the desktop system refuses to write it.
+static bool isReadOnly(const std::string& path, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 static bool writeAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -259,12 +428,34 @@ static bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Temporary files are ".profile-<pid>-XXXXXX" beside the profile.
+static const char kTempPrefix[] = ".profile-";
+
+// Removes the temporaries a killed write left in folder: ours, or those of a process that
+// no longer runs. A write going on in another process keeps its file.
+static void removeStaleTemporaries(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    size_t prefix = sizeof kTempPrefix - 1;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (strncmp(name, kTempPrefix, prefix) != 0) continue;
+        char* rest = nullptr;
+        long pid = strtol(name + prefix, &rest, 10);
+        if (rest == name + prefix || *rest != '-' || strlen(rest) != 7) continue;
+        bool gone = pid <= 0 || pid == long(getpid()) || (kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if (gone) unlinkat(dirfd(dir), name, 0);
+    }
+    closedir(dir);
+}
+
 // Writes text to a temporary file beside path, flushes it to disk and renames it over path,
 // so readers see the old file or the new one and never a part.
 static bool replaceFileAtomically(const std::string& path, const std::string& text,
                                   mode_t mode) {
     std::string folder = folderOf(path);
-    std::string temp = folder + "/.profile-XXXXXX";
+    removeStaleTemporaries(folder);
+    std::string temp = folder + "/" + kTempPrefix + std::to_string(getpid()) + "-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
@@ -288,32 +479,52 @@ static std::string lineEndOf(const std::string& text) {
     return text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
 }
 
-// The text with key = value set in the section, every other line unchanged.
-static std::string withKeySet(const std::string& text, const char* section, const char* key,
+// The file's text with key = value set in the section, every other line unchanged.
+static std::string withKeySet(IniCache* file, const char* section, const char* key,
                               const char* value) {
+    const std::string& text = file->text;
     std::string eol = lineEndOf(text);
     std::string keyLine = std::string(key) + "=" + value;
-    std::vector<IniLine> lines = splitLines(text);
-    int header = findSection(lines, section);
-    if (header < 0) {
+    const IniSection* found = findSection(file, section);
+    if (!found) {
         std::string result = text;
         if (!result.empty() && result.back() != '\n') result += eol;
         return result + "[" + section + "]" + eol + keyLine + eol;
     }
-    int line = findKey(lines, header, key);
-    if (line >= 0) {
-        const IniLine& old = lines[line];
-        return text.substr(0, old.begin) + keyLine + text.substr(old.end);
+    if (const IniLine* old = findKey(*found, key)) {
+        return text.substr(0, old->begin) + keyLine + text.substr(old->end);
     }
     // A new key goes after the section's last non-empty line, before blank separators.
-    int last = header;
-    for (int i = header + 1; i < sectionEnd(lines, header); ++i) {
-        if (lines[i].end > lines[i].begin) last = i;
+    size_t after = lineAt(text, found->header).next;
+    for (size_t at = after; at < found->end;) {
+        IniLine line = lineAt(text, at);
+        if (line.end > line.begin) after = line.next;
+        at = line.next;
     }
-    const IniLine& after = lines[last];
-    std::string head = text.substr(0, after.next);
-    if (text[after.next - 1] != '\n') head += eol;  // the file's last line had no line end
-    return head + keyLine + eol + text.substr(after.next);
+    std::string head = text.substr(0, after);
+    if (text[after - 1] != '\n') head += eol;  // the file's last line had no line end
+    return head + keyLine + eol + text.substr(after);
+}
+
+static bool writeProfileText(const std::string& path, const char* section, const char* key,
+                             const char* value) {
+    std::string target = writeTarget(path);
+    if (target.empty()) return false;
+    IniCache* file = profileFile(target);
+    if (!file) return false;
+    mode_t mode = 0644;
+    if (file->exists) {
+        if (isReadOnly(target, file->stamp)) return false;
+        mode = file->stamp.st_mode & 07777;
+    }
+    std::string text = withKeySet(file, section, key, value);
+    if (!replaceFileAtomically(target, text, mode)) {
+        forgetCache();
+        return false;
+    }
+    struct stat stamp {};
+    if (stat(target.c_str(), &stamp) != 0 || !keepText(target, std::move(text), true, stamp)) forgetCache();
+    return true;
 }
 
 bool writeProfileString(const char* section, const char* key, const char* value,
@@ -324,13 +535,12 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     std::string path = profilePath(file);
     if (path.empty()) return false;
     if (!namesAFolder(file) && !makeFolders(folderOf(path))) return false;
-    std::string text;
-    bool exists = false;
-    if (!readProfileFile(path, &text, &exists)) return false;
-    mode_t mode = 0644;
-    struct stat st;
-    if (exists && stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    return replaceFileAtomically(path, withKeySet(text, section, key, value), mode);
+    try {
+        return writeProfileText(path, section, key, value);
+    } catch (const std::bad_alloc&) {
+        forgetCache();
+        return false;
+    }
 }
 
 }  // namespace pf

@@ -11,8 +11,14 @@
 #include <cstring>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -275,6 +281,152 @@ TEST_F(Profiles, ANameWithAFolderIsUsedAsGiven) {
     EXPECT_EQ(root.read("own.ini"), "[S]\nK=42\n");
     EXPECT_EQ(pf::getProfileInt("s", "k", 0, path.c_str()), 42);
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A file's modification time set back by an hour, as a profile saved in an earlier session.
+void ageFile(const std::string& path) {
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[0].tv_sec -= 3600;
+    times[1].tv_sec -= 3600;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(Profiles, ReadsSeeEveryChangeOfTheFile) {
+    std::string path = folder + "/HANAMO.INI";
+    struct Change {
+        const char* name;
+        void (*make)(const TempFolder& root, const std::string& path);
+        int expected;
+    };
+    const Change kChanges[] = {
+        {"rewritten at once with the same size",
+         [](const TempFolder&, const std::string& p) { std::ofstream(p) << "[Config]\nSiori1=22\n"; }, 22},
+        {"rewritten with the same size and its old time put back",
+         [](const TempFolder&, const std::string& p) {
+             struct stat st;
+             stat(p.c_str(), &st);
+             std::ofstream(p) << "[Config]\nSiori1=33\n";
+             timespec times[2] = {st.st_atim, st.st_mtim};
+             utimensat(AT_FDCWD, p.c_str(), times, 0);
+         }, 33},
+        {"replaced by another file",
+         [](const TempFolder& root, const std::string& p) {
+             root.write("config/other.ini", "[Config]\nSiori1=44\n");
+             rename(root.at("config/other.ini").c_str(), p.c_str());
+         }, 44},
+        {"removed", [](const TempFolder&, const std::string& p) { unlink(p.c_str()); }, -1},
+        {"written by this program",
+         [](const TempFolder&, const std::string&) { pf::writeProfileString("Config", "Siori1", "55", "HANAMO.INI"); }, 55},
+    };
+    for (const Change& c : kChanges) {
+        SCOPED_TRACE(c.name);
+        writeProfile("[Config]\nSiori1=11\n");
+        ageFile(path);
+        ASSERT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 11);
+        c.make(root, path);
+        EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), c.expected);
+        EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), c.expected);
+    }
+    // Two writes within one tick of the file system's clock can leave the same time stamp.
+    for (int n = 10; n < 20; ++n) {
+        writeProfile("[Config]\nSiori1=" + std::to_string(n) + "\n");
+        EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), n);
+    }
+}
+
+TEST_F(Profiles, AWriteGoesThroughSymbolicLinksToTheirTarget) {
+    namespace fs = std::filesystem;
+    struct LinkCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link below root, what it names
+        const char* target;                                       // below root
+    };
+    const LinkCase kLinks[] = {
+        {"relative link", {{"config/hanamo/HANAMO.INI", "../../dotfiles/hanamo.ini"}}, "dotfiles/hanamo.ini"},
+        {"chain of two links",
+         {{"config/hanamo/HANAMO.INI", "../link2"}, {"config/link2", "../dotfiles/hanamo.ini"}},
+         "dotfiles/hanamo.ini"},
+        {"absolute link to a file not made yet", {{"config/hanamo/HANAMO.INI", "@dotfiles/new.ini"}},
+         "dotfiles/new.ini"},
+    };
+    for (const LinkCase& c : kLinks) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root.at("config"));
+        fs::remove_all(root.at("dotfiles"));
+        fs::create_directories(folder);
+        fs::create_directories(root.at("dotfiles"));
+        bool existing = std::string(c.target) == "dotfiles/hanamo.ini";
+        if (existing) root.write(c.target, "; mine\n[Config]\nSiori1=1\n");
+        for (const auto& [link, to] : c.links) {
+            std::string named = to[0] == '@' ? root.at(to.substr(1)) : to;
+            fs::create_symlink(named, root.at(link));
+        }
+        ASSERT_TRUE(pf::writeProfileString("Config", "Siori1", "9", "HANAMO.INI"));
+        EXPECT_TRUE(fs::is_symlink(root.at("config/hanamo/HANAMO.INI")));
+        EXPECT_EQ(root.read(c.target), existing ? "; mine\n[Config]\nSiori1=9\n" : "[Config]\nSiori1=9\n");
+        EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 9);
+        EXPECT_TRUE(strayFiles(root.at("dotfiles")).size() == 1u);  // the target alone
+        EXPECT_TRUE(strayFiles(folder).empty());
+    }
+}
+
+TEST_F(Profiles, AReadOnlyProfileIsLeftAndTheWriteFails) {
+    const std::string old = "[Config]\nSiori1=12\n";
+    writeProfile(old);
+    std::string path = folder + "/HANAMO.INI";
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    EXPECT_FALSE(pf::writeProfileString("Config", "Siori1", "99", "HANAMO.INI"));
+    EXPECT_EQ(profileText(), old);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_TRUE(strayFiles(folder).empty());
+    EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 12);
+}
+
+TEST_F(Profiles, KilledWritesLeaveAWholeFileAndNoTemporaries) {
+    // A long file widens the window in which a write can be killed.
+    std::string filler;
+    for (int n = 0; n < 4000; ++n) filler += "Filler" + std::to_string(n) + "=some words to fill the file\n";
+    const std::string before = "[Config]\nSiori1=1\n" + filler;
+    const std::string after = "[Config]\nSiori1=2\n" + filler;
+    writeProfile(before);
+    for (int round = 0; round < 40; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                pf::writeProfileString("Config", "Siori1", "2", "HANAMO.INI");
+                pf::writeProfileString("Config", "Siori1", "1", "HANAMO.INI");
+            }
+        }
+        usleep(useconds_t(200 + round * 97 % 3000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        std::string text = profileText();
+        EXPECT_TRUE(text == before || text == after) << "round " << round << ": " << text.size() << " bytes";
+        EXPECT_LE(strayFiles(folder).size(), 1u) << "round " << round;
+    }
+    ASSERT_TRUE(pf::writeProfileString("Config", "Siori1", "3", "HANAMO.INI"));
+    EXPECT_TRUE(strayFiles(folder).empty());
+    EXPECT_EQ(pf::getProfileInt("Config", "Siori1", -1, "HANAMO.INI"), 3);
+}
+
+TEST_F(Profiles, AWriteKeepsTheTemporaryOfAWriterStillRunning) {
+    writeProfile("[Config]\nSiori1=1\n");
+    pid_t finished = fork();
+    if (finished == 0) std::_Exit(0);
+    waitpid(finished, nullptr, 0);
+    const std::string dead = ".profile-" + std::to_string(finished) + "-abcdef";
+    const std::string alive = ".profile-1-abcdef";  // process 1 always runs
+    const std::string foreign = ".profile-notours";
+    for (const std::string& name : {dead, alive, foreign}) root.write("config/hanamo/" + name, "part");
+    ASSERT_TRUE(pf::writeProfileString("Config", "Siori1", "2", "HANAMO.INI"));
+    std::vector<std::string> left = strayFiles(folder);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{alive, foreign}));
 }
 
 // Sets or clears an environment variable for one test and puts it back afterwards.
