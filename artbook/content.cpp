@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // ---- Content paths -------------------------------------------------------------------------
 
@@ -70,6 +71,20 @@ bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]) {
     }
     if (counted) out[0] = u8(length);
     return true;
+}
+
+void checkContentFolder() {
+    std::string folder = gBaseDir;
+    if (const char* problem = pf::folderProblem(gBaseDir)) {
+        pf::reportProblem("content folder \"" + folder + "\" " + problem + "; no content is shown");
+        return;
+    }
+    // The profile pictures have the longest paths.
+    u8 path[CONTENT_PATH_SIZE];
+    if (!buildContentPath(PATH_PROFILE_PICTURE, 99, 999, path)) {
+        pf::reportProblem("content folder \"" + folder + "\" is too long: its files' paths would pass " +
+                          std::to_string(CONTENT_PATH_SIZE - 1) + " bytes; no content is shown");
+    }
 }
 
 // ---- Line-break markers --------------------------------------------------------------------

@@ -39,6 +39,9 @@ enum { CONTENT_PATH_SIZE = 256 };
 // byte), or for PATH_RECORD_FILE a zero-terminated text from out[0]. False, and out empty
 // (all zero), for a kind without a format and for a path that does not fit out whole.
 bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]);
+// One line on the standard error stream when the content folder does not exist, cannot be
+// read or is too long for the content paths; the program goes on without its files.
+void checkContentFolder();
 // Replaces every "rtn" in a zero-terminated text by one carriage return, in place; a null
 // text, or one when no scratch memory is to be had, is left unchanged.
 void convertLineMarkers(char* text);

@@ -11,6 +11,7 @@
 #include "artbook/screens/art_book.h"
 #include "artbook/types/object_types.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -25,23 +26,12 @@ QVAppInitProc gPreInitProc = preInitApplicationProc;
 
 // ---- Pre-initialisation --------------------------------------------------------------------
 
-static bool hasWord(const char* commandLine, const char* word) {
-    std::string line = commandLine ? commandLine : "";
-    size_t start = 0;
-    while (start <= line.size()) {
-        size_t end = line.find(' ', start);
-        if (end == std::string::npos) end = line.size();
-        if (line.compare(start, end - start, word) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-i32 chooseDisplayMode(i32 width, i32 height, const char* commandLine) {
+i32 chooseDisplayMode(i32 width, i32 height, const std::vector<std::string>& words) {
     i32 mode = QV_DISPLAY_640X480;
     if (width > 832 && height > 624) mode = QV_DISPLAY_1024X768;
     else if (width > 640 && height > 480) mode = QV_DISPLAY_800X600;
-    if (mode != QV_DISPLAY_640X480 && hasWord(commandLine, "-800")) mode = QV_DISPLAY_800X600;
+    bool asked800 = std::find(words.begin(), words.end(), "-800") != words.end();
+    if (mode != QV_DISPLAY_640X480 && asked800) mode = QV_DISPLAY_800X600;
     return mode;
 }
 
@@ -57,7 +47,7 @@ u8 preInitApplication() {
     RECT desktop;
     QVgetScreenRect(&desktop);
     gDisplayMode = chooseDisplayMode(desktop.right - desktop.left, desktop.bottom - desktop.top,
-                                     gCommandLine);
+                                     pf::commandWords());
     QVcopyText(gClassName, sizeof gClassName, "HANAMO");
     QVcopyText(gWindowTitle, sizeof gWindowTitle, "花藻 画集");
     readSavedBookmarks();
@@ -266,6 +256,7 @@ u8 startApplication(void*) {
     gStartFailed = 0;
     if (QVgetScreenDepth() <= 8) return refuseDisplay(showColorDepthWarning);
     if (gDisplayMode == QV_DISPLAY_640X480) return refuseDisplay(showResolutionWarning);
+    checkContentFolder();
     QVhideCursor();
     copySavedBookmarks();
     createAppWindows();

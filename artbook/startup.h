@@ -3,6 +3,9 @@
 
 #include "framework/qvlib.h"
 
+#include <string>
+#include <vector>
+
 enum { OPENING_STILL_COUNT = 5 };
 
 u8 preInitApplication();
@@ -15,4 +18,4 @@ u8 showNormalCursor(void* arg);
 u8 showResolutionWarning();
 u8 showColorDepthWarning();
 // The design canvas from a desktop size and the command line's words ("-800").
-i32 chooseDisplayMode(i32 width, i32 height, const char* commandLine);
+i32 chooseDisplayMode(i32 width, i32 height, const std::vector<std::string>& words);

@@ -3,6 +3,7 @@
 
 #include "qv_types.h"
 
+#include <string>
 #include <vector>
 
 struct QVDIB;
@@ -402,8 +403,9 @@ int QVfinish();
 void QVsetDisplayGeometry(i32 width, i32 height);
 // The scaling rule: trunc(v * gScale + 0.5) in double precision, v when gScale is 0.
 i32 QVscale(i32 v);
-// The "-d" option of a command line into gBaseDir.
-void QVapplyFolderOption(const char* commandLine);
+// The "-d" option of the command line's words into gBaseDir. A folder too long for it is
+// reported and leaves gBaseDir as it was.
+void QVapplyFolderOption(const std::vector<std::string>& words);
 
 // Drains the event queue through the current scene's bindings. inWindowProc selects the
 // window procedure's variant (stops at quit, notifies the source object). Returns the last

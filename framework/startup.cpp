@@ -116,14 +116,17 @@ static void takeCurrentDirectory() {
     if (!storeBaseDir(cwd.c_str())) QVcopyText(gBaseDir, sizeof gBaseDir, "\\");
 }
 
-void QVapplyFolderOption(const char* commandLine) {
-    char words[260];
-    QVcopyText(words, sizeof words, commandLine);
-    char* save = nullptr;
-    for (char* word = strtok_r(words, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
-        if (std::strcmp(word, "-d") != 0) continue;
-        char* folder = strtok_r(nullptr, " ", &save);
-        if (folder) storeBaseDir(folder);
+// The system has split the command line into words already, so a folder may hold spaces.
+void QVapplyFolderOption(const std::vector<std::string>& words) {
+    for (size_t i = 0; i < words.size(); i++) {
+        if (words[i] != "-d") continue;
+        if (i + 1 == words.size()) return;
+        const std::string& folder = words[i + 1];
+        if (!folder.empty() && !storeBaseDir(folder.c_str())) {
+            pf::reportProblem("content folder \"" + folder + "\" is " + std::to_string(folder.size()) +
+                              " bytes long, more than the " + std::to_string(sizeof gBaseDir - 1) +
+                              " a content folder may have with its separator; it is not used");
+        }
         return;
     }
 }
@@ -189,7 +192,7 @@ bool QVinitApplication() {
         QVclearSystemPalette();
         QVuseDefaultPalette();
     }
-    QVapplyFolderOption(gCommandLine);
+    QVapplyFolderOption(pf::commandWords());
     return true;
 }
 

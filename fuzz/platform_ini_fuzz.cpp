@@ -21,8 +21,11 @@ void removeFolder() {
 
 const char* folderForRuns() {
     if (gFolder.empty()) {
-        char pattern[] = "/tmp/hanamo-ini-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) abort();
+        // A memory file system where there is one: every write flushes its file to disk.
+        char shm[] = "/dev/shm/hanamo-ini-fuzz-XXXXXX";
+        char tmp[] = "/tmp/hanamo-ini-fuzz-XXXXXX";
+        char* pattern = mkdtemp(shm) ? shm : tmp;
+        if (pattern == tmp && !mkdtemp(tmp)) abort();
         gFolder = pattern;
         pf::setProfileFolder(gFolder);
         atexit(removeFolder);

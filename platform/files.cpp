@@ -121,6 +121,18 @@ std::string resolvePath(const char* path) {
     return pathExists(resolved) ? resolved : "";
 }
 
+const char* folderProblem(const char* path) {
+    std::string named = path ? path : "";
+    while (named.size() > 1 && (named.back() == '\\' || named.back() == '/')) named.pop_back();
+    std::string host = resolvePath(named.c_str());
+    if (host.empty()) return "does not exist";
+    if (!isFolder(host)) return "is not a folder";
+    DIR* dir = opendir(host.c_str());
+    if (!dir) return "cannot be read";
+    closedir(dir);
+    return access(host.c_str(), R_OK | X_OK) == 0 ? nullptr : "cannot be read";
+}
+
 // ---- Whole-file calls ----
 
 static void prepareHandles() {

@@ -185,6 +185,10 @@ bool init(const Options& options);
 void shutdown();
 // argv[1..] joined by single spaces.
 const char* commandLine();
+// argv[1..] as the shell split them: one word each, spaces and all.
+const std::vector<std::string>& commandWords();
+// One line on the standard error stream: the program's name, then text.
+void reportProblem(const std::string& text);
 // 4 in the low byte: the version the framework requires.
 uint32_t version();
 // Bits per pixel of the display: 8 when it uses a palette, else 32; 0 before init.
@@ -429,6 +433,9 @@ long readFile(int fd, void* buffer, long count);
 // origin 0 set, 1 current, 2 end; the new position or -1.
 long seekFile(int fd, long offset, int origin);
 bool closeFile(int fd);
+// Why the content folder at path cannot be used ("does not exist", "is not a folder",
+// "cannot be read"), or null when it can.
+const char* folderProblem(const char* path);
 // Reads a whole file; false when it does not open or a read fails.
 bool readWholeFile(const char* path, std::vector<uint8_t>* out);
 // A stdio stream for a content path (for library decoders), null when missing.

@@ -5,13 +5,14 @@
 #include "platform/winsys.h"
 
 #include <algorithm>
-
+#include <cstdio>
 #include <filesystem>
 
 namespace pf {
 
 static const Backend* gBackend = nullptr;
 static std::string gCommandLine;
+static std::vector<std::string> gCommandWords;
 static int gScreenDepth = 0;
 static int gBeepCount = 0;
 
@@ -42,6 +43,7 @@ bool init(const Options& options) {
     gBackend = chosen;
     gScreenDepth = depth;
     gCommandLine = joinArguments(options.args);
+    gCommandWords = options.args;
     gBeepCount = 0;
     resetMessages();
     resetInput();
@@ -62,6 +64,14 @@ void shutdown() {
 
 const char* commandLine() {
     return gCommandLine.c_str();
+}
+
+const std::vector<std::string>& commandWords() {
+    return gCommandWords;
+}
+
+void reportProblem(const std::string& text) {
+    std::fprintf(stderr, "hanamo: %s\n", text.c_str());
 }
 
 uint32_t version() {

@@ -3,10 +3,13 @@
 #include "artbook/content.h"
 #include "artbook/screens/collection.h"
 #include "tests/artbook/content_fixture.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -88,6 +91,39 @@ TEST_F(ContentPaths, EveryKindAsItsFormatGivesIt) {
         std::memset(out_, 0xAA, sizeof out_);
         ASSERT_TRUE(buildContentPath(c.kind, c.n, c.sub, out_));
         EXPECT_EQ(counted(), std::string(kBase) + c.below);
+    }
+}
+
+TEST_F(ContentPaths, AnUnusableContentFolderIsReportedOnce) {
+    TempFolder root;
+    root.write("plain", "a file");
+    root.write("ok/x", "");
+    std::string deep = root.path + "/" + std::string(240 - root.path.size(), 'd') + "/";
+    std::filesystem::create_directories(deep);
+    struct FolderCase {
+        std::string folder;
+        const char* said;  // in the one line, or null for none
+    };
+    const FolderCase kCases[] = {
+        {root.at("ok/"), nullptr},
+        {root.at("OK\\"), nullptr},  // any letter case, either separator
+        {root.at("missing/"), "does not exist"},
+        {root.at("plain/"), "is not a folder"},
+        {deep, "too long"},
+    };
+    for (const FolderCase& c : kCases) {
+        SCOPED_TRACE(c.folder);
+        setBase(c.folder);
+        testing::internal::CaptureStderr();
+        checkContentFolder();
+        std::string said = testing::internal::GetCapturedStderr();
+        if (!c.said) {
+            EXPECT_EQ(said, "");
+            continue;
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find(c.folder), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 }
 

@@ -11,17 +11,20 @@
 #include <string>
 
 // Starts the window system on a headless desktop and the art book on the content folder
-// (without its final slash), with its profile in profile; words go before "-d". False when
-// either does not start.
+// (without its final slash), with its profile in profile; words (one command-line word, or
+// none) go before "-d". False when either does not start.
 inline bool startArtBook(int desktopWidth, int desktopHeight, const std::string& words,
                          const std::string& contentFolder, const TempFolder& profile, std::string* commandLine) {
     pf::Options options;
     options.backend = pf::BackendKind::Headless;
     options.desktopWidth = desktopWidth;
     options.desktopHeight = desktopHeight;
+    if (!words.empty()) options.args.push_back(words);
+    options.args.push_back("-d");
+    options.args.push_back(contentFolder + "/");
     if (!pf::init(options)) return false;
     pf::setProfileFolder(profile.path);
-    *commandLine = words + (words.empty() ? "" : " ") + "-d " + contentFolder + "/";
+    *commandLine = pf::commandLine();
     if (!QVstart(nullptr, nullptr, commandLine->data(), 1)) return false;
     QVrunUntilIdle();
     return true;

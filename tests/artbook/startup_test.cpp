@@ -8,32 +8,37 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 struct DisplayCase {
     i32 width;
     i32 height;
-    const char* commandLine;
+    std::vector<std::string> words;
     i32 mode;
 };
 
 TEST(StartupDisplayMode, DesktopSizeAndCommandLineChooseTheCanvas) {
     const DisplayCase cases[] = {
-        {832, 624, "", QV_DISPLAY_800X600},
-        {833, 625, "", QV_DISPLAY_1024X768},
-        {833, 624, "", QV_DISPLAY_800X600},
-        {641, 481, "", QV_DISPLAY_800X600},
-        {640, 600, "", QV_DISPLAY_640X480},
-        {1024, 768, "-800", QV_DISPLAY_800X600},
-        {1024, 768, "-d /x -800", QV_DISPLAY_800X600},
-        {1024, 768, "-8000", QV_DISPLAY_1024X768},
-        {1024, 768, "x-800", QV_DISPLAY_1024X768},
-        {1024, 768, "-800x", QV_DISPLAY_1024X768},
-        {640, 480, "-800", QV_DISPLAY_640X480},
-        {1280, 1024, nullptr, QV_DISPLAY_1024X768},
+        {832, 624, {}, QV_DISPLAY_800X600},
+        {833, 625, {}, QV_DISPLAY_1024X768},
+        {833, 624, {}, QV_DISPLAY_800X600},
+        {641, 481, {}, QV_DISPLAY_800X600},
+        {640, 600, {}, QV_DISPLAY_640X480},
+        {1024, 768, {"-800"}, QV_DISPLAY_800X600},
+        {1024, 768, {"-d", "/x", "-800"}, QV_DISPLAY_800X600},
+        {1024, 768, {"-d", "/disc copy/", "-800"}, QV_DISPLAY_800X600},
+        {1024, 768, {"-d", "/a -800 b/"}, QV_DISPLAY_1024X768},  // inside the folder's word
+        {1024, 768, {"-8000"}, QV_DISPLAY_1024X768},
+        {1024, 768, {"x-800"}, QV_DISPLAY_1024X768},
+        {1024, 768, {"-800x"}, QV_DISPLAY_1024X768},
+        {1024, 768, {"-800 "}, QV_DISPLAY_1024X768},
+        {640, 480, {"-800"}, QV_DISPLAY_640X480},
     };
     for (const DisplayCase& c : cases) {
-        EXPECT_EQ(chooseDisplayMode(c.width, c.height, c.commandLine), c.mode)
-            << c.width << " x " << c.height << " \"" << (c.commandLine ? c.commandLine : "(null)") << "\"";
+        std::string words;
+        for (const std::string& w : c.words) words += "[" + w + "]";
+        EXPECT_EQ(chooseDisplayMode(c.width, c.height, c.words), c.mode) << c.width << " x " << c.height << " " << words;
     }
 }
 

@@ -419,6 +419,10 @@ TEST_F(CoreWinMainTest, RunsStartUpTheLoopAndTheExitInOrder) {
     gScenes = scenes;
     gSceneCount = 1;
     gPreInitProc = preInitForWinMain;
+    pf::Options options;
+    options.backend = pf::BackendKind::Headless;
+    options.args = {"-d", "/content"};
+    ASSERT_TRUE(pf::init(options));
     char commandLine[] = "-d /content";
     // Without windows: hook 1 only records. The start handler's event quits in the first drain.
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 1), 5);

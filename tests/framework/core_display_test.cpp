@@ -1,7 +1,10 @@
 // Display-mode arithmetic, the scaling rule and the "-d" option.
 #include "core_title.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,36 +88,48 @@ TEST(CoreDisplayGeometry, ScalingRuleUsesTheSinglePrecisionFactor) {
 }
 
 struct FolderCase {
-    const char* commandLine;
-    const char* baseDir;
+    const char* name;
+    std::vector<std::string> words;  // as the shell split them
+    std::string baseDir;
+    bool reported;  // a line on the error stream
 };
 
-const FolderCase kFolders[] = {
-    {"-d C:\\ART\\ -800", "C:\\ART\\"},
-    {"-d /media/disc/ -800", "/media/disc/"},
-    {"-d /media/disc", "/media/disc\\"},  // a separator is appended
-    {"-800 -d", "START\\"},                // nothing after -d
-    {"", "START\\"},
-    {"-dx /other", "START\\"},             // not exactly -d
-    {"  -d   /two  spaces", "/two\\"},
-    {"-d /first -d /second", "/first\\"},  // later words are not examined
+const std::string kLongFolder = "/" + std::string(299, 'x');  // 300 bytes
+
+const std::vector<FolderCase> kFolders = {
+    {"folder and -800", {"-d", "C:\\ART\\", "-800"}, "C:\\ART\\", false},
+    {"host folder", {"-d", "/media/disc/", "-800"}, "/media/disc/", false},
+    {"separator appended", {"-d", "/media/disc"}, "/media/disc\\", false},
+    {"space inside the word", {"-d", "/media/disc copy/"}, "/media/disc copy/", false},
+    {"several spaces", {"-d", "/two  spaces   here/"}, "/two  spaces   here/", false},
+    {"quotes the shell left", {"-d", "\"/quoted\"/"}, "\"/quoted\"/", false},
+    {"-d last", {"-800", "-d"}, "START\\", false},
+    {"no words", {}, "START\\", false},
+    {"not exactly -d", {"-dx", "/other"}, "START\\", false},
+    {"-d inside a word", {"x -d /other"}, "START\\", false},
+    {"later words not examined", {"-d", "/first", "-d", "/second"}, "/first\\", false},
+    {"empty folder word", {"-d", ""}, "START\\", false},
+    {"300-byte folder", {"-d", kLongFolder}, "START\\", true},
+    {"258 bytes fit with the separator", {"-d", "/" + std::string(257, 'y')}, "/" + std::string(257, 'y') + "\\", false},
+    {"259 bytes do not", {"-d", "/" + std::string(258, 'y')}, "START\\", true},
 };
 
-TEST(CoreFolderOption, ReplacesTheContentFolder) {
+TEST(CoreFolderOption, TakesTheWordAfterDashD) {
     for (const FolderCase& c : kFolders) {
+        SCOPED_TRACE(c.name);
         QVcopyText(gBaseDir, sizeof gBaseDir, "START\\");
-        QVapplyFolderOption(c.commandLine);
-        EXPECT_STREQ(gBaseDir, c.baseDir) << c.commandLine;
+        testing::internal::CaptureStderr();
+        QVapplyFolderOption(c.words);
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::string(gBaseDir), c.baseDir);
+        if (c.reported) {
+            EXPECT_NE(said.find(c.words[1]), std::string::npos) << said;  // names the folder
+            EXPECT_NE(said.find(std::to_string(c.words[1].size()) + " bytes"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
     }
-}
-
-TEST(CoreFolderOption, TheCommandLineIsCutAt259Characters) {
-    std::string line = "-d /" + std::string(300, 'x');
-    QVcopyText(gBaseDir, sizeof gBaseDir, "START\\");
-    QVapplyFolderOption(line.c_str());
-    EXPECT_EQ(std::string(gBaseDir), "/" + std::string(255, 'x') + "\\");
-    QVapplyFolderOption(nullptr);
-    EXPECT_EQ(std::strlen(gBaseDir), 257u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //
 // Setup (before "start"): desktop W H | depth BITS | args WORD... | content sample|damaged|empty
 //   | remove PATH | damage PATH (the content path cut to 600 bytes) | ini LINE
+//   | folder NAME... (the content folder's files linked in a folder of that name, words
+//   joined by single spaces)
 // Input: move X Y [canvas|desktop|window N|popup] | move object N | down [left|right|middle] | up [...]
 //   | click X Y [space] | click object N | key NAME [shift] [ctrl] [alt] | close | endsound
 //   | at TICKS INPUT... (queued that many ticks from now; reaches the opening and modal boxes)
@@ -54,6 +56,7 @@ struct Setup {
     std::vector<std::string> removed;
     std::vector<std::string> damaged;
     std::vector<std::string> iniLines;
+    std::string folderName;  // of the varied content folder; "" = <journey>-content
 };
 static Setup gSetup;
 // "at" lines read before start: queued once the window system runs.
@@ -451,7 +454,8 @@ static std::string hostPathOf(const std::string& folder, const std::string& cont
 
 // A folder of links to the base folder's files, in which removed and damaged files differ.
 static std::string variedContent(const std::string& base) {
-    std::string folder = gJourneyOutput + "/" + gJourneyName + "-content";
+    std::string name = gSetup.folderName.empty() ? gJourneyName + "-content" : gSetup.folderName;
+    std::string folder = gJourneyOutput + "/" + name;
     fs::remove_all(folder);
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(base)) {
         fs::path target = fs::path(folder) / fs::relative(e.path(), base);
@@ -479,7 +483,7 @@ static std::string contentFolder() {
         fs::remove_all(base);
         fs::create_directories(base);
     }
-    if (gSetup.removed.empty() && gSetup.damaged.empty()) return base;
+    if (gSetup.removed.empty() && gSetup.damaged.empty() && gSetup.folderName.empty()) return base;
     return variedContent(base);
 }
 
@@ -563,10 +567,11 @@ static bool takeSetup(const JourneyLine& line) {
         gSetup.removed.push_back(w[1]);
     } else if (w[0] == "damage" && w.size() == 2) {
         gSetup.damaged.push_back(w[1]);
-    } else if (w[0] == "ini") {
+    } else if (w[0] == "ini" || (w[0] == "folder" && w.size() > 1)) {
         std::string text;
         for (size_t k = 1; k < w.size(); k++) text += (k > 1 ? " " : "") + w[k];
-        gSetup.iniLines.push_back(text);
+        if (w[0] == "ini") gSetup.iniLines.push_back(text);
+        else gSetup.folderName = text;
     } else {
         return false;
     }
