@@ -75,10 +75,19 @@ bool QVsetObjectTransition(i16 object, i16 effect, i16 variant, i16 speed) {
     return true;
 }
 
-void QVdiscardMouseButton() {
+static void discardMouseButton(bool askHost) {
     pf::Msg msg;
-    if (pf::peekMessage(&msg, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true))
-        trace(QV_EFFECT_TRACE_DISCARD, RECT{}, RECT{});
+    bool taken = askHost ? pf::peekMessage(&msg, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true)
+                         : pf::peekQueuedMessage(&msg, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true);
+    if (taken) trace(QV_EFFECT_TRACE_DISCARD, RECT{}, RECT{});
+}
+
+void QVdiscardMouseButton() {
+    discardMouseButton(true);
+}
+
+void QVdiscardQueuedMouseButton() {
+    discardMouseButton(false);
 }
 
 // ---- The common frame --------------------------------------------------------------------

@@ -42,6 +42,17 @@ static void refuseUnsupported(j_decompress_ptr cinfo) {
         ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, 16384);
 }
 
+// Each scan line drops one click; the host is asked for new input only every 16 lines, as
+// each ask is a round trip to the display.
+constexpr JDIMENSION kLinesPerHostLook = 16;
+
+static void discardClick(JDIMENSION linesRead) {
+    if (linesRead % kLinesPerHostLook == 1)
+        QVdiscardMouseButton();
+    else
+        QVdiscardQueuedMouseButton();
+}
+
 QVDIB* QVdecodeJPEG(FILE* file) {
     if (!file) return nullptr;
     // Only plain data between the return point and the library calls: longjmp skips destructors.
@@ -75,7 +86,7 @@ QVDIB* QVdecodeJPEG(FILE* file) {
         // The picture's top line goes to the last stored row.
         JSAMPROW row = pixels + (cinfo.output_height - 1 - cinfo.output_scanline) * stride;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        QVdiscardMouseButton();
+        discardClick(cinfo.output_scanline);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

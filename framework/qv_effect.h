@@ -57,6 +57,8 @@ u8 QVspiralBlocks(i16 variant, HDC source, HWND target, const RECT* srcRect, con
 
 // Takes at most one pending mouse-button message (0x201..0x209, any window) off the queue.
 void QVdiscardMouseButton();
+// The same from the messages already queued, without asking the host for new input.
+void QVdiscardQueuedMouseButton();
 
 // ---- Effect trace (for tests) ------------------------------------------------------------
 

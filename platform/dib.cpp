@@ -4,6 +4,11 @@
 
 #include <bit>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HANAMO_SHUFFLE 1
+#endif
+
 namespace pf {
 
 static constexpr uint32_t kInfoHeaderSize = 40;
@@ -157,18 +162,49 @@ static void readRow16(const void* source, int sy, const int* cols, int count, ui
     for (int i = 0; i < count; ++i) out[i] = maskedColor(s, readU16(row + 2 * size_t(cols[i])));
 }
 
-// An unscaled run, without the column table.
+static uint32_t readPixel24(const uint8_t* p) {
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+#ifdef HANAMO_SHUFFLE
+// Sixteen pixels (48 bytes) a step with a byte shuffle, on processors that have it; stops
+// where a 16-byte load would pass the run's end.
+__attribute__((target("ssse3"))) static int readRun24Shuffled(const uint8_t* p, int count, uint32_t* out) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 16 + 2 <= count; i += 16, p += 48) {
+        for (int k = 0; k < 4; ++k) {
+            __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12 * k));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4 * k), _mm_shuffle_epi8(in, spread));
+        }
+    }
+    return i;
+}
+
+static const bool gHasShuffle = __builtin_cpu_supports("ssse3");
+#else
+static int readRun24Shuffled(const uint8_t*, int, uint32_t*) { return 0; }
+static const bool gHasShuffle = false;
+#endif
+
+// An unscaled run, without the column table: four pixels from three words at a time.
 static void readRun24(const uint8_t* p, int count, uint32_t* out) {
-    for (int i = 0; i < count; ++i, p += 3) out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    int i = gHasShuffle ? readRun24Shuffled(p, count, out) : 0;
+    p += 3 * size_t(i);
+    for (; i + 4 <= count; i += 4, p += 12) {
+        uint32_t a = readU32(p), b = readU32(p + 4), c = readU32(p + 8);
+        out[i] = a & 0xFFFFFF;
+        out[i + 1] = (a >> 24 | b << 8) & 0xFFFFFF;
+        out[i + 2] = (b >> 16 | c << 16) & 0xFFFFFF;
+        out[i + 3] = c >> 8;
+    }
+    for (; i < count; ++i, p += 3) out[i] = readPixel24(p);
 }
 
 static void readRow24(const void* source, int sy, const int* cols, int count, uint32_t* out) {
     const uint8_t* row = dibRow(static_cast<const DibSource*>(source), sy);
     if (unscaledRun(cols, count)) return readRun24(row + 3 * size_t(cols[0]), count, out);
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* p = row + 3 * size_t(cols[i]);
-        out[i] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    }
+    for (int i = 0; i < count; ++i) out[i] = readPixel24(row + 3 * size_t(cols[i]));
 }
 
 static void readRow32(const void* source, int sy, const int* cols, int count, uint32_t* out) {

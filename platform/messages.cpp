@@ -145,7 +145,7 @@ static bool takeQuit(Msg* out, uint32_t minMsg, uint32_t maxMsg, bool remove) {
     return true;
 }
 
-static bool peekQueues(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
+static bool peekQueues(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove, bool askHost) {
     // Sounds end on the audio thread; their notifications are posted from here.
     deliverWaveNotifications();
     if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
@@ -153,19 +153,29 @@ static bool peekQueues(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, 
     // The backend is asked only when the queues hold nothing for this call: older input
     // comes out first anyway, and an empty poll moves the headless clock on. Routing may
     // post (activation by a click), and posted messages still come first.
-    pollInput();
-    if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
-    if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
+    if (askHost) {
+        pollInput();
+        if (takePosted(out, wnd, minMsg, maxMsg, remove)) return true;
+        if (takeInput(out, wnd, minMsg, maxMsg, remove)) return true;
+    }
     if (takePaint(out, wnd, minMsg, maxMsg)) return true;
     return takeQuit(out, minMsg, maxMsg, remove);
 }
 
-bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
+static bool peek(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove, bool askHost) {
     if (!out) return false;
     if (wnd && !liveWindow(wnd)) return false;
-    bool found = peekQueues(out, wnd, minMsg, maxMsg, remove);
+    bool found = peekQueues(out, wnd, minMsg, maxMsg, remove, askHost);
     gArrivalsSeen = gArrivals;
     return found;
+}
+
+bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
+    return peek(out, wnd, minMsg, maxMsg, remove, true);
+}
+
+bool peekQueuedMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
+    return peek(out, wnd, minMsg, maxMsg, remove, false);
 }
 
 bool getMessage(Msg* out) {

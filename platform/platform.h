@@ -268,6 +268,9 @@ void postQuitMessage(int exitCode);
 // 0..0 means every message. Without remove the message stays (a synthesised paint stays
 // until the region is validated).
 bool peekMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove);
+// The same from what is queued already: the host is not asked for new input, which costs a
+// round trip to it.
+bool peekQueuedMessage(Msg* out, Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove);
 // Blocks (through waitUntil) until a message is there; false for WM_QUIT.
 bool getMessage(Msg* out);
 void translateMessage(const Msg* msg);  // makes WM_CHAR for the focused edit control

@@ -237,6 +237,34 @@ TEST_F(Jpeg, DiscardsOneMouseButtonMessagePerScanLine) {
     }
 }
 
+// The host is asked for new input once every 16 lines (each empty ask moves the headless
+// clock on by 1 ms), and clicks it has meanwhile are discarded like queued ones.
+TEST_F(Jpeg, AsksTheHostForClicksOncePerSixteenLines) {
+    struct Case {
+        int lines;
+        uint64_t asks;
+    };
+    const Case cases[] = {{1, 1}, {16, 1}, {17, 2}, {64, 4}, {100, 7}};
+    pf::Msg m;
+    while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
+    for (const Case& c : cases) {
+        std::string path = file("ASKS.JPG", encodeJpeg(8, c.lines, Kind::Colour));
+        uint64_t before = pf::clockMs();
+        QVfreeDIB(QVloadJPEG(path.c_str()));
+        EXPECT_EQ(pf::clockMs() - before, c.asks) << c.lines << " lines";
+    }
+    std::string path = file("HOST.JPG", encodeJpeg(8, 64, Kind::Colour));
+    pf::InputEvent press;
+    press.kind = pf::InputEvent::ButtonDown;
+    press.x = press.y = 10;
+    pf::InputEvent release = press;
+    release.kind = pf::InputEvent::ButtonUp;
+    pf::headless::schedule(0, press);
+    pf::headless::schedule(0, release);
+    QVfreeDIB(QVloadJPEG(path.c_str()));
+    EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true));
+}
+
 // ---- The error box inside a running title -------------------------------------------------
 
 // One object bound to recordA, on the main window.

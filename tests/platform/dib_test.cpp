@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -170,7 +171,8 @@ struct Canvas {
 
 TEST(DibFormats, EveryFormatDrawsPixelExactInBothRowOrdersAndOddWidths) {
     for (const FormatCase& f : kFormats) {
-        for (int width : {1, 3, 5, 7, 9, 33}) {
+        // Widths around the runs that 24-bit rows are converted in (4 and 16 pixels).
+        for (int width : {1, 3, 4, 5, 7, 9, 17, 18, 19, 33, 35, 50}) {
             for (int height : {1, 2, 3}) {
                 for (bool topDown : {false, true}) {
                     SCOPED_TRACE(::testing::Message() << f.name << ", " << width << " x " << height
@@ -191,6 +193,34 @@ TEST(DibFormats, EveryFormatDrawsPixelExactInBothRowOrdersAndOddWidths) {
                             ASSERT_EQ(canvas.at(x, y), want) << "pixel " << x << "," << y;
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+// Unscaled 24-bit runs that start and end inside a row, up to the block's last byte.
+TEST(DibFormats, TwentyFourBitRunsFromAnyColumnToTheRowsEnd) {
+    const FormatCase& f = *std::find_if(std::begin(kFormats), std::end(kFormats),
+                                        [](const FormatCase& c) { return c.bits == 24; });
+    const int width = 53, height = 2;
+    DibSpec spec = specFor(f, width, height, false);
+    std::vector<uint32_t> values;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) values.push_back(f.value(x, y));
+    }
+    std::vector<uint8_t> dib = buildDib(spec, values);
+    for (int from : {0, 1, 2, 3, 5, 17, 34, 35, 36, 50, 52}) {
+        for (int to : {from + 1, width - 1, width}) {
+            if (to <= from || to > width) continue;
+            SCOPED_TRACE(::testing::Message() << "columns " << from << " to " << to);
+            Canvas canvas(width, height);
+            ASSERT_TRUE(drawDib(canvas.dc, Rect{from, 0, to, height}, dib.data(), dib.size(),
+                                Rect{from, 0, to, height}));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    uint32_t want = x >= from && x < to ? values[size_t(y) * width + x] : kBackground;
+                    ASSERT_EQ(canvas.at(x, y), want) << "pixel " << x << "," << y;
                 }
             }
         }
