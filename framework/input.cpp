@@ -305,6 +305,24 @@ bool QVidle(const pf::Msg* msg, bool* active) {
     return true;
 }
 
+// A pass acts at every tick while a paint waits, an object is pressed (drags, held repeat
+// buttons and scroll bars) or hovered, or a movie plays; otherwise only timers fall due.
+// With nothing due at all, a second: input and sound ends wake the wait anyway.
+uint64_t QVnextIdleMs() {
+    constexpr uint64_t kRestMs = 1000;
+    QVTick now = QVgetTick();
+    const QVMediaChannel* movie = nullptr;
+    i16 ch = gMediaChannels.current;
+    if (ch >= 1 && ch <= QV_MEDIA_CHANNEL_COUNT) movie = &gMediaChannels.channels[ch - 1];
+    bool moviePlays = movie && movie->state != QV_MEDIA_IDLE && movie->movie;
+    if (gPaintPending || gPressedObject != 0 || gHoveredObject != 0 || moviePlays)
+        return (uint64_t(now) + 1) * 17;
+    uint64_t rest = pf::clockMs() + kRestMs;
+    QVTick due = 0;
+    if (!QVnextTimerDue(&due)) return rest;
+    return std::min(rest, uint64_t(std::max(due, now + 1)) * 17);
+}
+
 // ---- Window procedure --------------------------------------------------------------------
 
 static void onCommand(HWND wnd, WPARAM wParam, LPARAM lParam) {

@@ -349,6 +349,8 @@ bool QVsetTimerTenths(i16 ch, i16 tenths);
 bool QVpostponeTimer(i16 ch, QVTick since);
 // Reports and re-arms the first expired channel; false when none has expired.
 bool QVpollTimers(u16* ch);
+// The earliest due tick of the running channels; false when none runs.
+bool QVnextTimerDue(QVTick* due);
 bool QVwaitSeconds(i16 seconds);
 bool QVwaitTicks(i16 ticks);
 
@@ -386,8 +388,9 @@ void QVcleanup();
 
 // Steps of WinMain up to the loop; false on an early exit (the program's result is then 0).
 bool QVstart(void* instance, void* prevInstance, char* commandLine, int showCommand);
-// One pass of the main loop: one message, or an idle pass and a drain followed by a wait when
-// nothing happened. False once the loop has ended.
+// One pass of the main loop: one message, or an idle pass and a drain followed, when nothing
+// happened, by a wait until something is due or a message arrives. False once the loop has
+// ended.
 bool QVrunOnce();
 // Passes without waiting until one in which nothing happened; false once the loop has ended.
 bool QVrunUntilIdle();
@@ -450,6 +453,9 @@ bool QVonMouseMove(HWND wnd, u32 msg, WPARAM wParam, LPARAM lParam);
 bool QVonPaint(HWND wnd, u32 msg, WPARAM wParam, LPARAM lParam);
 // One idle pass; always true. active (may be null) tells whether a timer or movie acted.
 bool QVidle(const pf::Msg* msg, bool* active = nullptr);
+// The millisecond by which the next idle pass has something to do (the main loop sleeps
+// until then unless a message arrives).
+uint64_t QVnextIdleMs();
 i32 QVhitTest(HWND wnd, u32 msg, WPARAM wParam, LPARAM lParam);
 // Ends a press: no pressed object, capture released, repeat state cleared.
 void QVendPress();

@@ -7,6 +7,8 @@
 #include "qv_movie.h"
 #include "qv_sound.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -330,7 +332,9 @@ bool QVloopEnded() {
 
 enum PassOutcome { kPassEnded, kPassBusy, kPassIdle };
 
-static PassOutcome loopPass(bool allowWait) {
+// allowWait: after an idle pass with nothing done, sleep until something is due, but not
+// past latestMs.
+static PassOutcome loopPass(bool allowWait, uint64_t latestMs = UINT64_MAX) {
     if (gLoopEnded) return kPassEnded;
     pf::Msg msg;
     if (pf::peekMessage(&msg, nullptr, 0, 0, true)) {
@@ -357,7 +361,8 @@ static PassOutcome loopPass(bool allowWait) {
         return kPassEnded;
     }
     if (active || gEventsPopped != popped) return kPassBusy;
-    if (allowWait) pf::waitUntil((QVgetTick() + 1) * 17, true);
+    // Messages posted or paints asked for during the pass end the wait at once.
+    if (allowWait) pf::waitUntil(std::min(QVnextIdleMs(), latestMs), true);
     return kPassIdle;
 }
 
@@ -378,7 +383,7 @@ bool QVrunUntil(bool (*condition)(), u32 maxMs) {
     uint64_t start = pf::clockMs();
     while (!condition || !condition()) {
         if (pf::clockMs() - start >= maxMs) return false;
-        if (!QVrunOnce()) return condition && condition();
+        if (loopPass(true, start + maxMs) == kPassEnded) return condition && condition();
     }
     return true;
 }

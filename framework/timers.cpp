@@ -61,6 +61,16 @@ bool QVpollTimers(u16* ch) {
     return false;
 }
 
+bool QVnextTimerDue(QVTick* due) {
+    bool running = false;
+    for (const QVTimer& timer : gTimers) {
+        if (timer.interval <= 0) continue;
+        if (!running || timer.due < *due) *due = timer.due;
+        running = true;
+    }
+    return running;
+}
+
 // Mouse presses made during the wait are discarded, not dispatched.
 static void waitForTick(QVTick deadline) {
     while (QVgetTick() <= deadline) {

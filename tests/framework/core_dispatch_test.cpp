@@ -368,10 +368,37 @@ TEST_F(CoreDispatchTest, TheLoopWaitsWhenNothingHappens) {
     uint64_t before = pf::clockMs();
     int idle = gIdleHookCalls;
     for (int k = 0; k < 10; k++) QVrunOnce();
-    // Ten idle passes, each followed by a wait for the next tick: about 10 ticks went by.
+    // Ten idle passes with nothing due, each followed by a rest of a second (and each empty
+    // look at the host moves the headless clock on by 1 ms).
     EXPECT_EQ(gIdleHookCalls - idle, 10);
-    EXPECT_GE(pf::clockMs() - before, 9u * 17);
-    EXPECT_LE(pf::clockMs() - before, 11u * 17);
+    EXPECT_EQ(pf::clockMs() - before, 10u * (1000 + 1));
+}
+
+// After an idle pass the loop sleeps until the next pass has something to do: a timer's due
+// tick, or the next tick while an object is hovered or pressed; a message ends it early.
+TEST_F(CoreDispatchTest, TheLoopSleepsUntilSomethingIsDue) {
+    ASSERT_TRUE(startTitle(dispatchTitle()));
+    settle();
+    ASSERT_TRUE(QVsetTimerTenths(3, 5));
+    QVTick due = gTimers[2].due;
+    QVrunOnce();
+    EXPECT_EQ(pf::clockMs(), uint64_t(due) * 17);
+    QVresetTimers();
+    settle();
+    for (i32* held : {&gHoveredObject, &gPressedObject}) {
+        *held = 1;
+        QVTick now = QVgetTick();
+        QVrunOnce();
+        EXPECT_EQ(pf::clockMs(), (uint64_t(now) + 1) * 17);
+        *held = 0;
+    }
+    uint64_t before = pf::clockMs();
+    pf::InputEvent key;
+    key.kind = pf::InputEvent::KeyDown;
+    key.vk = 'K';
+    pf::headless::schedule(300, key);
+    QVrunOnce();
+    EXPECT_EQ(pf::clockMs(), before + 300);
 }
 
 }  // namespace
