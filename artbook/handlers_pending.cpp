@@ -5,25 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// Prologue and museum guide.
-PENDING_HANDLER(enterPrologue)
-PENDING_HANDLER(flipProloguePage)
-PENDING_HANDLER(togglePrologueNarration)
-PENDING_HANDLER(advancePrologueSlide)
-PENDING_HANDLER(enterMuseumGuide)
-PENDING_HANDLER(flipMuseumGuidePage)
-
-// Collection.
-PENDING_HANDLER(enterCollection)
-PENDING_HANDLER(flipCollectionPage)
-PENDING_HANDLER(showCollectionHelp)
-
-// Detail gallery and zoom view.
-PENDING_HANDLER(enterDetailGallery)
-PENDING_HANDLER(showDetailGalleryHelp)
-PENDING_HANDLER(openDetailZoom)
-PENDING_HANDLER(ignoreZoomImageClick)
-
 // Visual index.
 PENDING_HANDLER(enterVisualIndex)
 PENDING_HANDLER(selectVisualIndexChapter)
@@ -61,10 +42,5 @@ PENDING_HANDLER(enterPoems)
 PENDING_HANDLER(stepPoemsPage)
 PENDING_HANDLER(showPoemsHelp)
 PENDING_HANDLER(selectPoem)
-
-// Profile and credits.
-PENDING_HANDLER(enterProfile)
-PENDING_HANDLER(stepProfilePage)
-PENDING_HANDLER(advanceProfilePhoto)
 
 #undef PENDING_HANDLER

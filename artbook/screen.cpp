@@ -8,6 +8,10 @@
 #include "artbook/music.h"
 #include "artbook/screens/viewer.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 // ---- Canvas and backgrounds ----------------------------------------------------------------
 
 RECT canvasRect() {
@@ -123,7 +127,50 @@ void showVolumeDots(u32 scene) {
     }
 }
 
-void setObjectPicture(i16 object, i16 kind, i16 n) {
+void setObjectPicture(i16 object, i16 kind, i16 n, i32 sub) {
     u8 path[CONTENT_PATH_SIZE];
-    if (buildContentPath(kind, n, 0, path)) QVsetObjectString(object, path);
+    if (buildContentPath(kind, n, sub, path)) QVsetObjectString(object, path);
+}
+
+void openRecordFile(i16 n) {
+    u8 path[CONTENT_PATH_SIZE];
+    if (!buildContentPath(PATH_RECORD_FILE, n, 0, path)) return;
+    char paths[1][MOK_PATH_SIZE] = {};
+    QVcopyText(paths[0], MOK_PATH_SIZE, reinterpret_cast<const char*>(path));
+    const int16_t loadWhole[1] = {1};
+    MokHandle handle = 0;
+    if (mokOpen(paths, 1, &handle, loadWhole) == 0) gRecordFile = handle;
+}
+
+void showHelpOverlay(i16 pictureObject) {
+    closeRecordFiles();
+    showOverlayGroup();
+    setObjectPicture(pictureObject, PATH_HELP_PICTURE, i16(gCurrentScene));
+}
+
+void showPageLabel(i16 object, i16 page, i16 count) {
+    char label[16];
+    std::snprintf(label, sizeof label, "%d/%d", page, count);
+    QVsetObjectState(object, QV_STATE_VISIBLE, 0);
+    QVsetObjectState(object, QV_STATE_VISIBLE, 1);
+    QVsetObjectData(object, label, i16(std::strlen(label) + 1));
+}
+
+// ---- Captions ------------------------------------------------------------------------------
+
+// Up to size bytes of text, stopping at its zero byte and at the caption's last byte.
+static void appendBounded(char caption[CAPTION_SIZE], const char* text, size_t size) {
+    size_t used = strnlen(caption, CAPTION_SIZE - 1);
+    size_t length = std::min(strnlen(text, size), CAPTION_SIZE - 1 - used);
+    std::memcpy(caption + used, text, length);
+    caption[used + length] = 0;
+}
+
+void appendCaptionField(char caption[CAPTION_SIZE], const char* label, const char* field, size_t fieldSize) {
+    appendBounded(caption, label, std::strlen(label));
+    appendBounded(caption, field, fieldSize);
+}
+
+void attachCaption(i16 object, const char* caption) {
+    QVsetObjectData(object, caption, i16(strnlen(caption, CAPTION_SIZE - 1) + 1));
 }

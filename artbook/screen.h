@@ -35,5 +35,24 @@ void showOverlayGroup();
 // The scene's seven volume dots: hidden and shown again (a forced repaint), enabled, lit
 // below the level; a scene without dots is left alone.
 void showVolumeDots(u32 scene);
-// Object gets the picture at content path kind with number n.
-void setObjectPicture(i16 object, i16 kind, i16 n);
+// Object gets the picture at content path kind with number n (and sub).
+void setObjectPicture(i16 object, i16 kind, i16 n, i32 sub = 0);
+// Record file n opened and loaded whole into gRecordFile; 0 there when it does not open.
+void openRecordFile(i16 n);
+// A screen's help: record files closed, the screen's group hidden, the overlay shown with
+// the help picture of the current scene on its picture object.
+void showHelpOverlay(i16 pictureObject);
+// "page/count" as the label's text, the label hidden and shown so that it is drawn anew.
+void showPageLabel(i16 object, i16 page, i16 count);
+
+// ---- Captions ------------------------------------------------------------------------------
+
+enum { CAPTION_SIZE = 2048 };
+// The slide shows beside the prologue, the profile and the chronology change this often.
+enum : i16 { SCREEN_SLIDE_SECONDS = 7 };
+
+// Appends the label, then the field up to its first zero byte or its size, whichever comes
+// first; the caption's last byte always stays zero.
+void appendCaptionField(char caption[CAPTION_SIZE], const char* label, const char* field, size_t fieldSize);
+// The caption and its zero byte become the object's data block.
+void attachCaption(i16 object, const char* caption);

@@ -1,11 +1,17 @@
 // The helpers the art book's object types share.
 #include "artbook/types/kit.h"
 
+#include <cstring>
+
 const char gGothicFace[] = "ＭＳ ゴシック";
 const char gMinchoFace[] = "ＭＳ 明朝";
 
 void setCursorSlot(int k) {
     if (gCursors[k]) pf::setCursor(gCursors[k]);
+}
+
+void setCursorHandle(HCURSOR c) {
+    if (c) pf::setCursor(c);
 }
 
 // ---- The object ----------------------------------------------------------------------------
@@ -20,6 +26,12 @@ bool objectLive(const QVObject* obj) {
 
 bool inHitRect(const QVObject* obj, i32 x, i32 y) {
     return QVptInRect(x, y, &obj->hitRect);
+}
+
+void objectPath(const QVObject* obj, char out[256]) {
+    u32 length = obj->string[0];
+    std::memcpy(out, obj->string + 1, length);
+    out[length] = 0;
 }
 
 u32 objectNumber(const QVObject* obj) {

@@ -13,6 +13,8 @@ extern const char gMinchoFace[];
 enum { CURSOR_HAND = 0, CURSOR_NORMAL = 1 };
 // Sets cursor slot k of gCursors when it is loaded.
 void setCursorSlot(int k);
+// Sets the cursor when it is loaded.
+void setCursorHandle(HCURSOR c);
 
 // ---- The object ----------------------------------------------------------------------------
 
@@ -20,6 +22,8 @@ bool objectVisible(const QVObject* obj);
 // Shown and enabled.
 bool objectLive(const QVObject* obj);
 bool inHitRect(const QVObject* obj, i32 x, i32 y);
+// The object's counted string (a file path) as a zero-terminated text.
+void objectPath(const QVObject* obj, char out[256]);
 // The object's 1-based number in the object table; 0 for one outside it.
 u32 objectNumber(const QVObject* obj);
 // {code, p1 = the pressed object} with the pressed object as source; none for code 0.

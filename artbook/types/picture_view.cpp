@@ -7,18 +7,7 @@
 
 #include <cstring>
 
-static void setCursorHandle(HCURSOR c) {
-    if (c) pf::setCursor(c);
-}
-
 // ---- Picture view (type 22) -------------------------------------------------------------------
-
-// The counted string as a C string.
-static void objectPath(const QVObject* obj, char out[256]) {
-    u32 length = obj->string[0];
-    std::memcpy(out, obj->string + 1, length);
-    out[length] = 0;
-}
 
 // Only an upper-case ".JPG" anywhere makes the file a JPEG; everything else is read as BMP.
 static QVDIB* loadViewPicture(const char* path) {

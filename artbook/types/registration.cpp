@@ -4,6 +4,7 @@
 #include "artbook/codes.h"
 #include "artbook/types/scroll_list.h"
 #include "artbook/types/scroll_text.h"
+#include "artbook/types/zoom.h"
 
 struct TypeRow {
     u32 type;
@@ -11,7 +12,6 @@ struct TypeRow {
     QVObjectProc handler;
 };
 
-// The two zoom-view types (27, 28) are not registered: the zoom view does not exist yet.
 static const TypeRow kTypeRows[] = {
     {TYPE_NARRATION_TOGGLE, 0xCCF80000, handleNarrationToggle},
     {TYPE_SCROLL_LIST, SCROLL_TYPE_MASK, handleScrollList},
@@ -21,6 +21,8 @@ static const TypeRow kTypeRows[] = {
     {TYPE_OPTION_BUTTON, 0xCCF80000, handleOptionButton},
     {TYPE_COMBO_BOX, 0xCCE80000, handleComboBox},
     {TYPE_THUMBNAIL_CELL, 0xCCF80000, handleThumbnailCell},
+    {TYPE_ZOOM_BAR_BUTTON, 0xCCF80000, handleZoomBarButton},
+    {TYPE_ZOOM_IMAGE, 0xCCF80000, handleZoomImage},
 };
 
 bool registerObjectTypes() {

@@ -1,0 +1,124 @@
+// The profile screen on the sample content: the arrows of each page, the photo number carried
+// over a page step, and the timed photo changes with their alternating transitions.
+#include "artbook/screens/profile.h"
+
+#include "artbook/codes.h"
+#include "artbook/handlers.h"
+#include "tests/artbook/content_fixture.h"
+#include "tests/artbook/screens/screen_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum : i16 { PAGE_PICTURE = 1, PREVIOUS = 2, NEXT = 3, PHOTO = 4 };
+
+class Profile : public StartedArtBookTest {
+protected:
+    Profile() : StartedArtBookTest(1024, 768, "", sampleContent()) {}
+
+    void SetUp() override {
+        StartedArtBookTest::SetUp();
+        dispatchEvent(EV_MENU_PROFILE, 17);
+        ASSERT_EQ(gCurrentScene, SCENE_PROFILE);
+    }
+    static std::string photoPath(int page, int photo) {
+        char path[40];
+        std::snprintf(path, sizeof path, "RES\\PROFILE\\%02d\\%03d.JPG", page, photo);
+        return path;
+    }
+    static void photoTimer() { dispatchEvent(QV_EVENT_TIMER + 1); }
+};
+
+TEST_F(Profile, EntryShowsPageOneWithItsFirstPhotoAndStartsTheTimer) {
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\PROFILE\\001.JPG");
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(1, 1));
+    EXPECT_TRUE(objectShown(PHOTO));
+    EXPECT_FALSE(objectShown(PREVIOUS));
+    EXPECT_TRUE(objectShown(NEXT));
+    EXPECT_EQ(gTimers[0].interval, 7 * 60);
+    EXPECT_EQ(gProfilePageCount, 4);
+}
+
+TEST_F(Profile, EachPageShowsOnlyTheArrowsThatLeadSomewhere) {
+    struct Step {
+        i16 arrow;
+        i16 page;
+        bool previous;
+        bool next;
+    };
+    const Step steps[] = {
+        {NEXT, 2, true, true},     {NEXT, 3, true, true}, {NEXT, 4, true, false},
+        {PREVIOUS, 3, true, true}, {PREVIOUS, 2, true, true}, {PREVIOUS, 1, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        dispatchEvent(EV_PROFILE_PAGE, s.arrow);
+        char page[32];
+        std::snprintf(page, sizeof page, "RES\\PROFILE\\%03d.JPG", s.page);
+        EXPECT_EQ(gProfilePage, s.page);
+        EXPECT_EQ(objectPicture(PAGE_PICTURE), page);
+        EXPECT_EQ(objectShown(PREVIOUS), s.previous);
+        EXPECT_EQ(objectShown(NEXT), s.next);
+        EXPECT_EQ(gTimers[0].interval, 7 * 60);  // each step restarts the wait
+    }
+}
+
+TEST_F(Profile, AStepPastEitherEndIsRefused) {
+    dispatchEvent(EV_PROFILE_PAGE, PREVIOUS);
+    EXPECT_EQ(gProfilePage, 1);
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\PROFILE\\001.JPG");
+    for (int k = 0; k < 5; k++) dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    EXPECT_EQ(gProfilePage, 4);
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(4, 1));
+}
+
+TEST_F(Profile, ThePhotoNumberCarriesOverToTheNextPage) {
+    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    photoTimer();
+    photoTimer();
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(2, 3));
+    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(3, 3));
+    photoTimer();
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(3, 1));
+}
+
+TEST_F(Profile, TimedChangesAlternateTwoTransitionsAndPageStepsDoNotAdvanceThem) {
+    struct Expected {
+        i16 effect;
+        i16 variant;
+        i16 speed;
+    };
+    const Expected changes[] = {{1, 1, 1}, {4, 2, 0}, {1, 1, 1}, {4, 2, 0}};
+    QVEvent timer = {QV_EVENT_TIMER + 1, SCENE_PROFILE, SCENE_PROFILE, 0, 0, 0};
+    for (const Expected& e : changes) {
+        advanceProfilePhoto(&timer);
+        const QVObject* photo = QVgetObject(PHOTO);
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->transition & 0xFF, e.effect);
+        EXPECT_EQ(photo->transition >> 8, e.variant);
+        EXPECT_EQ(photo->transitionSpeed, e.speed);
+        QVrunUntilIdle();
+        // A page step shows its photo without a transition and leaves the alternation alone.
+        dispatchEvent(EV_PROFILE_PAGE, gProfilePage == 1 ? NEXT : PREVIOUS);
+        EXPECT_EQ(QVgetObject(PHOTO)->transition, 0);
+    }
+}
+
+TEST_F(Profile, EveryEntryStartsAgainOnPageOneWithPhotoOne) {
+    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    photoTimer();
+    dispatchEvent(EV_PROFILE_MENU, 5);
+    ASSERT_EQ(gCurrentScene, SCENE_TOP_MENU);
+    EXPECT_EQ(gTimers[0].interval, 0);
+    dispatchEvent(EV_MENU_PROFILE, 17);
+    EXPECT_EQ(gProfilePage, 1);
+    EXPECT_EQ(gProfilePhoto, 1);
+    EXPECT_EQ(gProfileTransition, 1);
+    EXPECT_EQ(objectPicture(PHOTO), photoPath(1, 1));
+    EXPECT_FALSE(objectShown(PREVIOUS));
+}
+
+}  // namespace
