@@ -132,16 +132,6 @@ void setObjectPicture(i16 object, i16 kind, i16 n, i32 sub) {
     if (buildContentPath(kind, n, sub, path)) QVsetObjectString(object, path);
 }
 
-void openRecordFile(i16 n) {
-    u8 path[CONTENT_PATH_SIZE];
-    if (!buildContentPath(PATH_RECORD_FILE, n, 0, path)) return;
-    char paths[1][MOK_PATH_SIZE] = {};
-    QVcopyText(paths[0], MOK_PATH_SIZE, reinterpret_cast<const char*>(path));
-    const int16_t loadWhole[1] = {1};
-    MokHandle handle = 0;
-    if (mokOpen(paths, 1, &handle, loadWhole) == 0) gRecordFile = handle;
-}
-
 void showHelpOverlay(i16 pictureObject) {
     closeRecordFiles();
     showOverlayGroup();

@@ -37,8 +37,6 @@ void showOverlayGroup();
 void showVolumeDots(u32 scene);
 // Object gets the picture at content path kind with number n (and sub).
 void setObjectPicture(i16 object, i16 kind, i16 n, i32 sub = 0);
-// Record file n opened and loaded whole into gRecordFile; 0 there when it does not open.
-void openRecordFile(i16 n);
 // A screen's help: record files closed, the screen's group hidden, the overlay shown with
 // the help picture of the current scene on its picture object.
 void showHelpOverlay(i16 pictureObject);

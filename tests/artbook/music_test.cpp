@@ -412,10 +412,13 @@ TEST_F(MusicTest, TheChronologyNarrationsFollowOneAnotherUpToTheIntroduction) {
 TEST_F(MusicTest, APrologueNarrationIsLeftToItsSwitch) {
     gNarrationOn = 1;
     gAppState.currentTrack = 199;
+    gAppState.resumeTrack = 4;
     QVEvent event = eventTo(SCENE_PROLOGUE, QV_EVENT_MEDIA_DONE + 1);
     queueNextTrack(&event);
-    EXPECT_EQ(gAppState.currentTrack, 199);
-    EXPECT_EQ(gAppState.pendingTrack, 0);
+    // The switch turns the narration off and queues the music it put aside.
+    EXPECT_EQ(gNarrationOn, 0);
+    EXPECT_EQ(gAppState.currentTrack, 4);
+    EXPECT_EQ(gAppState.pendingTrack, 4);
     EXPECT_EQ(gAppState.loopAllTracks, 1);
 }
 

@@ -26,11 +26,11 @@ const ItemArea kItemAreas[] = {
 
 class CollectionScreen : public StartedArtBookTest {
 protected:
-    CollectionScreen(int w, int h, i32 shift) : StartedArtBookTest(w, h, "", sampleContent()), shift_(shift) {}
+    CollectionScreen(int w, int h, i32 shift) : StartedArtBookTest(w, h, "", sampleFolder()), shift_(shift) {}
 
     void SetUp() override {
         StartedArtBookTest::SetUp();
-        dispatchEvent(EV_MENU_COLLECTION, 10);
+        dispatch(EV_MENU_COLLECTION, 10);
         ASSERT_EQ(gCurrentScene, SCENE_COLLECTION);
     }
 
@@ -38,7 +38,7 @@ protected:
     // drawn label where the scene table put it; the other page's items are hidden.
     void expectPage(i16 page) {
         EXPECT_EQ(gCollectionPage, page);
-        EXPECT_EQ(objectPicture(PAGE_PICTURE), page == 1 ? "RES\\MENU\\071.JPG" : "RES\\MENU\\072.JPG");
+        EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile(page == 1 ? "RES\\MENU\\071.JPG" : "RES\\MENU\\072.JPG"));
         for (const ItemArea& a : kItemAreas) {
             SCOPED_TRACE(a.item);
             i16 object = i16(20 + a.item);
@@ -80,13 +80,13 @@ protected:
 
     void expectPagesAndLabels() {
         expectPage(1);
-        dispatchEvent(EV_COLLECTION_PAGE, TO_PAGE_2);
+        dispatch(EV_COLLECTION_PAGE, TO_PAGE_2);
         expectPage(2);
         for (const ItemArea& a : kItemAreas) {
             SCOPED_TRACE(a.item);
             if (a.item > 5) EXPECT_EQ(itemAt(a.area, shift_x(), shift_y()), a.item);
         }
-        dispatchEvent(EV_COLLECTION_PAGE, TO_PAGE_1);
+        dispatch(EV_COLLECTION_PAGE, TO_PAGE_1);
         expectPage(1);
         for (const ItemArea& a : kItemAreas) {
             SCOPED_TRACE(a.item);
@@ -117,22 +117,22 @@ TEST_F(Collection1024, TheItemsRegionsMoveWithTheCentredLayout) {
 }
 
 TEST_F(Collection1024, HelpAndTheViewerReturnKeepThePage) {
-    dispatchEvent(EV_COLLECTION_PAGE, TO_PAGE_2);
-    dispatchEvent(EV_COLLECTION_HELP, HELP);
+    dispatch(EV_COLLECTION_PAGE, TO_PAGE_2);
+    dispatch(EV_COLLECTION_HELP, HELP);
     EXPECT_TRUE(objectShown(31));
-    EXPECT_EQ(objectPicture(31), "RES\\HELP\\007.JPG");
+    EXPECT_EQ(objectPicture(31), contentFile("RES\\HELP\\007.JPG"));
     EXPECT_FALSE(objectShown(26));
-    dispatchEvent(EV_CLOSE_OVERLAY, 32);
+    dispatch(EV_CLOSE_OVERLAY, 32);
     expectPage(2);
-    dispatchEvent(EV_COLLECTION_ITEM, 27);
+    dispatch(EV_COLLECTION_ITEM, 27);
     ASSERT_EQ(gCurrentScene, SCENE_VIEWER);
-    dispatchEvent(EV_RETURN_TO_COLLECTION);
+    dispatch(EV_RETURN_TO_COLLECTION);
     ASSERT_EQ(gCurrentScene, SCENE_COLLECTION);
     expectPage(2);
     // From the menu it starts on page 1 again.
-    dispatchEvent(EV_COLLECTION_MENU, 6);
+    dispatch(EV_COLLECTION_MENU, 6);
     ASSERT_EQ(gCurrentScene, SCENE_TOP_MENU);
-    dispatchEvent(EV_MENU_COLLECTION, 10);
+    dispatch(EV_MENU_COLLECTION, 10);
     expectPage(1);
 }
 

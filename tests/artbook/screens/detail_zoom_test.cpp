@@ -52,15 +52,15 @@ u8 send(i16 object, u32 msg, i32 x, i32 y) {
 
 class Zoom : public StartedArtBookTest {
 protected:
-    Zoom(int w, int h) : StartedArtBookTest(w, h, "", sampleContent()) {}
+    Zoom(int w, int h) : StartedArtBookTest(w, h, "", sampleFolder()) {}
 
     void SetUp() override {
         StartedArtBookTest::SetUp();
-        dispatchEvent(EV_MENU_DETAIL_GALLERY, 12);
+        dispatch(EV_MENU_DETAIL_GALLERY, 12);
         ASSERT_EQ(gCurrentScene, SCENE_DETAIL_GALLERY);
     }
     void openZoom(i16 cell) {
-        dispatchEvent(EV_DETAIL_CELL, cell);
+        dispatch(EV_DETAIL_CELL, cell);
         ASSERT_EQ(gCurrentScene, SCENE_DETAIL_ZOOM);
     }
     // The sample's zoom pictures are 1100 x 840.
@@ -94,7 +94,7 @@ TEST_F(Zoom800, CellsCarryTheFourLineDetailCardOfTheirRecord) {
 
 TEST_F(Zoom800, TheZoomViewOpensTheCellsPictureWithItsObjectsPlacedForTheCanvas) {
     openZoom(21);
-    EXPECT_EQ(objectPicture(PICTURE), "RES\\ZOOM\\020.BMP");
+    EXPECT_EQ(objectPicture(PICTURE), contentFile("RES\\ZOOM\\020.BMP"));
     EXPECT_EQ(gRecordFile, 0);
     const QVObject* p = QVgetObject(PICTURE);
     EXPECT_EQ(p->params[ZOOM_LOADED], 1);
@@ -108,7 +108,7 @@ TEST_F(Zoom800, TheZoomViewOpensTheCellsPictureWithItsObjectsPlacedForTheCanvas)
 
 TEST_F(Zoom1024, TheZoomObjectsCoverTheLargerCanvas) {
     openZoom(2);
-    EXPECT_EQ(objectPicture(PICTURE), "RES\\ZOOM\\001.BMP");
+    EXPECT_EQ(objectPicture(PICTURE), contentFile("RES\\ZOOM\\001.BMP"));
     EXPECT_TRUE(sameRectAs(QVgetObject(PICTURE)->hitRect, {0, 0, 1024, 768}));
     EXPECT_TRUE(sameRectAs(QVgetObject(BAR)->drawRect, {0, 708, 1024, 768}));
     EXPECT_TRUE(sameRectAs(QVgetObject(CLOSE)->hitRect, {493, 720, 530, 756}));
@@ -255,7 +255,7 @@ TEST_F(Zoom800, TheCloseButtonClosesOnlyWhenReleasedInside) {
     EXPECT_EQ(event.code, u32(EV_ZOOM_CLOSE));
     EXPECT_EQ(source, u32(CLOSE));
     QVclearEventQueue();
-    dispatchEvent(EV_ZOOM_CLOSE, CLOSE);
+    dispatch(EV_ZOOM_CLOSE, CLOSE);
     EXPECT_EQ(gCurrentScene, SCENE_DETAIL_GALLERY);
     EXPECT_NE(gRecordFile, 0);
     EXPECT_FALSE(objectText(2).empty());
@@ -266,7 +266,7 @@ TEST_F(Zoom800, LeavingTheViewFreesThePictureAndForgetsIt) {
     openZoom(3);
     EXPECT_EQ(gOffscreenCount, before + 1);
     ASSERT_NE(gZoomOffscreen, nullptr);
-    dispatchEvent(EV_ZOOM_CLOSE, CLOSE);
+    dispatch(EV_ZOOM_CLOSE, CLOSE);
     EXPECT_EQ(gOffscreenCount, before);
     EXPECT_EQ(gZoomOffscreen, nullptr);
     EXPECT_EQ(gZoomBarBitmap, nullptr);
@@ -308,7 +308,7 @@ protected:
     }
     void SetUp() override {
         StartedArtBookTest::SetUp();
-        dispatchEvent(EV_MENU_DETAIL_GALLERY, 12);
+        dispatch(EV_MENU_DETAIL_GALLERY, 12);
         ASSERT_EQ(gCurrentScene, SCENE_DETAIL_GALLERY);
     }
 };
@@ -324,7 +324,7 @@ TEST_F(ZoomOnMadeContent, EachCardFieldStopsAtItsOwnSize) {
 }
 
 TEST_F(ZoomOnMadeContent, APictureSmallerThanTheCanvasIsShownWithTheRestBlackAndDoesNotPan) {
-    dispatchEvent(EV_DETAIL_CELL, 2);
+    dispatch(EV_DETAIL_CELL, 2);
     ASSERT_EQ(gCurrentScene, SCENE_DETAIL_ZOOM);
     EXPECT_EQ(QVgetObject(PICTURE)->params[ZOOM_LOADED], 1);
     EXPECT_EQ(backPixel(10, 10), pf::rgb(200, 30, 30));
@@ -346,7 +346,7 @@ TEST_F(ZoomOnMadeContent, APictureSmallerThanTheCanvasIsShownWithTheRestBlackAnd
 }
 
 TEST_F(ZoomOnMadeContent, AMissingPictureDrawsNothingAndDraggingDoesNothing) {
-    dispatchEvent(EV_DETAIL_CELL, 3);
+    dispatch(EV_DETAIL_CELL, 3);
     ASSERT_EQ(gCurrentScene, SCENE_DETAIL_ZOOM);
     EXPECT_EQ(QVgetObject(PICTURE)->params[ZOOM_LOADED], 0);
     ASSERT_NE(gZoomOffscreen, nullptr);
@@ -356,7 +356,7 @@ TEST_F(ZoomOnMadeContent, AMissingPictureDrawsNothingAndDraggingDoesNothing) {
     EXPECT_EQ(panX(), 0);
     send(BAR, QV_MSG_HOVER, 100, 570);
     EXPECT_EQ(gZoomBarShown, 1);
-    dispatchEvent(EV_ZOOM_CLOSE, CLOSE);
+    dispatch(EV_ZOOM_CLOSE, CLOSE);
     EXPECT_EQ(gCurrentScene, SCENE_DETAIL_GALLERY);
 }
 

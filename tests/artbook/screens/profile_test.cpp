@@ -15,11 +15,11 @@ enum : i16 { PAGE_PICTURE = 1, PREVIOUS = 2, NEXT = 3, PHOTO = 4 };
 
 class Profile : public StartedArtBookTest {
 protected:
-    Profile() : StartedArtBookTest(1024, 768, "", sampleContent()) {}
+    Profile() : StartedArtBookTest(1024, 768, "", sampleFolder()) {}
 
     void SetUp() override {
         StartedArtBookTest::SetUp();
-        dispatchEvent(EV_MENU_PROFILE, 17);
+        dispatch(EV_MENU_PROFILE, 17);
         ASSERT_EQ(gCurrentScene, SCENE_PROFILE);
     }
     static std::string photoPath(int page, int photo) {
@@ -27,12 +27,12 @@ protected:
         std::snprintf(path, sizeof path, "RES\\PROFILE\\%02d\\%03d.JPG", page, photo);
         return path;
     }
-    static void photoTimer() { dispatchEvent(QV_EVENT_TIMER + 1); }
+    static void photoTimer() { dispatch(QV_EVENT_TIMER + 1); }
 };
 
 TEST_F(Profile, EntryShowsPageOneWithItsFirstPhotoAndStartsTheTimer) {
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\PROFILE\\001.JPG");
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(1, 1));
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\PROFILE\\001.JPG"));
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(1, 1)));
     EXPECT_TRUE(objectShown(PHOTO));
     EXPECT_FALSE(objectShown(PREVIOUS));
     EXPECT_TRUE(objectShown(NEXT));
@@ -53,11 +53,11 @@ TEST_F(Profile, EachPageShowsOnlyTheArrowsThatLeadSomewhere) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.page);
-        dispatchEvent(EV_PROFILE_PAGE, s.arrow);
+        dispatch(EV_PROFILE_PAGE, s.arrow);
         char page[32];
         std::snprintf(page, sizeof page, "RES\\PROFILE\\%03d.JPG", s.page);
         EXPECT_EQ(gProfilePage, s.page);
-        EXPECT_EQ(objectPicture(PAGE_PICTURE), page);
+        EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile(page));
         EXPECT_EQ(objectShown(PREVIOUS), s.previous);
         EXPECT_EQ(objectShown(NEXT), s.next);
         EXPECT_EQ(gTimers[0].interval, 7 * 60);  // each step restarts the wait
@@ -65,23 +65,23 @@ TEST_F(Profile, EachPageShowsOnlyTheArrowsThatLeadSomewhere) {
 }
 
 TEST_F(Profile, AStepPastEitherEndIsRefused) {
-    dispatchEvent(EV_PROFILE_PAGE, PREVIOUS);
+    dispatch(EV_PROFILE_PAGE, PREVIOUS);
     EXPECT_EQ(gProfilePage, 1);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\PROFILE\\001.JPG");
-    for (int k = 0; k < 5; k++) dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\PROFILE\\001.JPG"));
+    for (int k = 0; k < 5; k++) dispatch(EV_PROFILE_PAGE, NEXT);
     EXPECT_EQ(gProfilePage, 4);
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(4, 1));
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(4, 1)));
 }
 
 TEST_F(Profile, ThePhotoNumberCarriesOverToTheNextPage) {
-    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    dispatch(EV_PROFILE_PAGE, NEXT);
     photoTimer();
     photoTimer();
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(2, 3));
-    dispatchEvent(EV_PROFILE_PAGE, NEXT);
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(3, 3));
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(2, 3)));
+    dispatch(EV_PROFILE_PAGE, NEXT);
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(3, 3)));
     photoTimer();
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(3, 1));
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(3, 1)));
 }
 
 TEST_F(Profile, TimedChangesAlternateTwoTransitionsAndPageStepsDoNotAdvanceThem) {
@@ -101,23 +101,23 @@ TEST_F(Profile, TimedChangesAlternateTwoTransitionsAndPageStepsDoNotAdvanceThem)
         EXPECT_EQ(photo->transitionSpeed, e.speed);
         QVrunUntilIdle();
         // A page step shows its photo without a transition and leaves the alternation alone.
-        dispatchEvent(EV_PROFILE_PAGE, gProfilePage == 1 ? NEXT : PREVIOUS);
+        dispatch(EV_PROFILE_PAGE, gProfilePage == 1 ? NEXT : PREVIOUS);
         EXPECT_EQ(QVgetObject(PHOTO)->transition, 0);
     }
 }
 
 TEST_F(Profile, EveryEntryStartsAgainOnPageOneWithPhotoOne) {
-    dispatchEvent(EV_PROFILE_PAGE, NEXT);
-    dispatchEvent(EV_PROFILE_PAGE, NEXT);
+    dispatch(EV_PROFILE_PAGE, NEXT);
+    dispatch(EV_PROFILE_PAGE, NEXT);
     photoTimer();
-    dispatchEvent(EV_PROFILE_MENU, 5);
+    dispatch(EV_PROFILE_MENU, 5);
     ASSERT_EQ(gCurrentScene, SCENE_TOP_MENU);
     EXPECT_EQ(gTimers[0].interval, 0);
-    dispatchEvent(EV_MENU_PROFILE, 17);
+    dispatch(EV_MENU_PROFILE, 17);
     EXPECT_EQ(gProfilePage, 1);
     EXPECT_EQ(gProfilePhoto, 1);
     EXPECT_EQ(gProfileTransition, 1);
-    EXPECT_EQ(objectPicture(PHOTO), photoPath(1, 1));
+    EXPECT_EQ(objectPicture(PHOTO), contentFile(photoPath(1, 1)));
     EXPECT_FALSE(objectShown(PREVIOUS));
 }
 

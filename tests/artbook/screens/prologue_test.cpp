@@ -17,12 +17,12 @@ enum : i16 { PAGE_PICTURE = 1, TO_PAGE_1 = 2, TO_PAGE_2 = 3, NARRATION = 5, GUID
 
 class Prologue : public StartedArtBookTest {
 protected:
-    Prologue() : StartedArtBookTest(800, 600, "", sampleContent()) {}
+    Prologue() : StartedArtBookTest(800, 600, "", sampleFolder()) {}
 
     void SetUp() override {
         StartedArtBookTest::SetUp();
         gAppState.currentTrack = 7;
-        dispatchEvent(EV_MENU_PROLOGUE, 16);
+        dispatch(EV_MENU_PROLOGUE, 16);
         ASSERT_EQ(gCurrentScene, SCENE_PROLOGUE);
     }
     void TearDown() override {
@@ -42,10 +42,10 @@ TEST_F(Prologue, TheMenuEntryStartsTheNarrationOnPageOneAndSlideOne) {
     EXPECT_EQ(gAppState.currentTrack, 199);
     EXPECT_EQ(gAppState.pendingTrack, 0);  // started by the idle pass already
     EXPECT_TRUE(objectLit(NARRATION));
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\051.JPG");
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\051.JPG"));
     EXPECT_FALSE(objectShown(TO_PAGE_1));
     EXPECT_TRUE(objectShown(TO_PAGE_2));
-    EXPECT_EQ(objectPicture(SLIDE), slidePath(1));
+    EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(1)));
     EXPECT_EQ(gTimers[0].interval, 7 * 60);
 }
 
@@ -67,7 +67,7 @@ TEST_F(Prologue, EachSlideArrivesWithTheTransitionOfItsNumber) {
         const QVObject* slide = QVgetObject(SLIDE);
         ASSERT_NE(slide, nullptr);
         EXPECT_EQ(gPrologueSlide, r.slide);
-        EXPECT_EQ(objectPicture(SLIDE), slidePath(r.slide));
+        EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(r.slide)));
         EXPECT_EQ(slide->transition & 0xFF, r.effect);
         EXPECT_EQ(slide->transition >> 8, r.variant);
         EXPECT_EQ(slide->transitionSpeed, r.speed);
@@ -82,18 +82,18 @@ TEST_F(Prologue, PageFlipsLeaveTheSlideShowRunning) {
     QVrunUntilIdle();
     pf::headless::advance(100 * 17);
     QVrunUntilIdle();
-    ASSERT_EQ(objectPicture(SLIDE), slidePath(2));
+    ASSERT_EQ(objectPicture(SLIDE), contentFile(slidePath(2)));
     long left = long(gTimers[0].due) - long(QVgetTick());
     ASSERT_LT(left, 330);
-    dispatchEvent(EV_PROLOGUE_PAGE, TO_PAGE_2);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\052.JPG");
+    dispatch(EV_PROLOGUE_PAGE, TO_PAGE_2);
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\052.JPG"));
     EXPECT_TRUE(objectShown(TO_PAGE_1));
     EXPECT_FALSE(objectShown(TO_PAGE_2));
-    EXPECT_EQ(objectPicture(SLIDE), slidePath(2));
+    EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(2)));
     // The wait goes on where it was (dispatch postpones it by its own length only).
     EXPECT_LE(long(gTimers[0].due) - long(QVgetTick()), left);
-    dispatchEvent(EV_PROLOGUE_PAGE, TO_PAGE_1);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\051.JPG");
+    dispatch(EV_PROLOGUE_PAGE, TO_PAGE_1);
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\051.JPG"));
     EXPECT_FALSE(objectShown(TO_PAGE_1));
 }
 
@@ -131,29 +131,29 @@ TEST_F(Prologue, TheSwitchTurnsTheNarrationOffAndOnWithTheRightResumeTrack) {
 }
 
 TEST_F(Prologue, TheGuideEndsTheNarrationAndTheWayBackKeepsPageAndSlide) {
-    dispatchEvent(EV_PROLOGUE_PAGE, TO_PAGE_2);
+    dispatch(EV_PROLOGUE_PAGE, TO_PAGE_2);
     QVEvent timer = {QV_EVENT_TIMER + 1, SCENE_PROLOGUE, SCENE_PROLOGUE, 0, 0, 0};
     advancePrologueSlide(&timer);
     advancePrologueSlide(&timer);
     QVrunUntilIdle();
-    dispatchEvent(EV_PROLOGUE_GUIDE, GUIDE);
+    dispatch(EV_PROLOGUE_GUIDE, GUIDE);
     ASSERT_EQ(gCurrentScene, SCENE_MUSEUM_GUIDE);
     EXPECT_EQ(gNarrationOn, 0);
     EXPECT_EQ(gAppState.currentTrack, 7);
     EXPECT_EQ(gTimers[0].interval, 0);
     EXPECT_EQ(gGuidePage, 1);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\061.JPG");
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\061.JPG"));
     EXPECT_FALSE(objectShown(TO_PAGE_1));
     EXPECT_TRUE(objectShown(TO_PAGE_2));
-    dispatchEvent(EV_PROLOGUE_PAGE, TO_PAGE_2);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\062.JPG");
+    dispatch(EV_PROLOGUE_PAGE, TO_PAGE_2);
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\062.JPG"));
     EXPECT_TRUE(objectShown(TO_PAGE_1));
     EXPECT_FALSE(objectShown(TO_PAGE_2));
 
-    dispatchEvent(EV_PROLOGUE_BACK, 4);
+    dispatch(EV_PROLOGUE_BACK, 4);
     ASSERT_EQ(gCurrentScene, SCENE_PROLOGUE);
-    EXPECT_EQ(objectPicture(PAGE_PICTURE), "RES\\MENU\\052.JPG");
-    EXPECT_EQ(objectPicture(SLIDE), slidePath(3));
+    EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile("RES\\MENU\\052.JPG"));
+    EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(3)));
     EXPECT_EQ(gNarrationOn, 0);
     EXPECT_FALSE(objectLit(NARRATION));
     EXPECT_EQ(gAppState.currentTrack, 7);
@@ -161,18 +161,18 @@ TEST_F(Prologue, TheGuideEndsTheNarrationAndTheWayBackKeepsPageAndSlide) {
 
     // With the narration off, the guide only asks for its own music, and a second visit
     // starts on its first page again.
-    dispatchEvent(EV_PROLOGUE_GUIDE, GUIDE);
+    dispatch(EV_PROLOGUE_GUIDE, GUIDE);
     EXPECT_EQ(gGuidePage, 1);
     EXPECT_EQ(gAppState.currentTrack, 7);
     EXPECT_EQ(gNarrationOn, 0);
 }
 
 TEST_F(Prologue, TheNarrationEndingByItselfSwitchesItOffAndBringsTheMusicBack) {
-    dispatchEvent(QV_EVENT_MEDIA_DONE + 1);
+    dispatch(QV_EVENT_MEDIA_DONE + 1);
     EXPECT_EQ(gNarrationOn, 0);
     EXPECT_FALSE(objectLit(NARRATION));
     EXPECT_EQ(gAppState.currentTrack, 7);
-    EXPECT_EQ(objectPicture(SLIDE), slidePath(1));
+    EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(1)));
 }
 
 }  // namespace

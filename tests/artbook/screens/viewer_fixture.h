@@ -18,9 +18,9 @@ inline QVEvent eventIn(u32 scene, u32 code, i32 p1 = 0) {
     return {code, scene, scene, p1, 0, 0};
 }
 
-// Posts code with p1 in the current scene and runs until nothing more happens.
-inline void dispatch(u32 code, i32 p1 = 0) {
-    QVEvent event = {code, 0, 0, p1, 0, 0};
+// Posts code with p1 (and p2) in the current scene and runs until nothing more happens.
+inline void dispatch(u32 code, i32 p1 = 0, i32 p2 = 0) {
+    QVEvent event = {code, 0, 0, p1, p2, 0};
     QVpostEvent(&event, 0);
     QVrunUntilIdle();
 }
