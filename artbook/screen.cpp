@@ -164,3 +164,15 @@ void appendCaptionField(char caption[CAPTION_SIZE], const char* label, const cha
 void attachCaption(i16 object, const char* caption) {
     QVsetObjectData(object, caption, i16(strnlen(caption, CAPTION_SIZE - 1) + 1));
 }
+
+void buildWorkCard(char caption[CAPTION_SIZE], const WorkRecord& r, const char* sizeLabel) {
+    std::memset(caption, 0, CAPTION_SIZE);
+    appendCaptionField(caption, "◆作品名：", r.title, sizeof r.title);
+    appendCaptionField(caption, "\r◆ジャンル：", r.genre, sizeof r.genre);
+    appendCaptionField(caption, "\r◆所蔵先：", r.owner, sizeof r.owner);
+    char sizeLine[64];
+    std::snprintf(sizeLine, sizeof sizeLine, "\r%s", sizeLabel);
+    appendCaptionField(caption, sizeLine, r.size, sizeof r.size);
+    appendCaptionField(caption, " ◆制作年：", r.year, sizeof r.year);
+    appendCaptionField(caption, "\r◆形状　材質・発行所・版元：", r.form, sizeof r.form);
+}

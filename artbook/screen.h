@@ -54,3 +54,7 @@ enum : i16 { SCREEN_SLIDE_SECONDS = 7 };
 void appendCaptionField(char caption[CAPTION_SIZE], const char* label, const char* field, size_t fieldSize);
 // The caption and its zero byte become the object's data block.
 void attachCaption(i16 object, const char* caption);
+// The five-line card of a work or poem record, lines joined by "\r"; sizeLabel is the label
+// of the size line ("◆サイズ（cm）：" for works, "◆サイズ：" for poems).
+struct WorkRecord;
+void buildWorkCard(char caption[CAPTION_SIZE], const WorkRecord& r, const char* sizeLabel);

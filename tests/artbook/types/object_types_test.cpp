@@ -8,6 +8,7 @@
 #include "artbook/types/object_types.h"
 #include "artbook/types/scroll_list.h"
 #include "artbook/types/scroll_text.h"
+#include "artbook/types/zoom.h"
 #include "platform/controls.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/content_fixture.h"
@@ -133,6 +134,7 @@ TEST_F(ObjectTypes, RegistrationTable) {
         {20, 0xCCF88000, handleScrollText},      {21, 0xCCF80000, handleTextBlock},
         {22, 0xCCF80000, handlePictureView},     {23, 0xCCF80000, handleOptionButton},
         {24, 0xCCE80000, handleComboBox},        {26, 0xCCF80000, handleThumbnailCell},
+        {27, 0xCCF80000, handleZoomBarButton},   {28, 0xCCF80000, handleZoomImage},
         {17, 0, nullptr},                        {25, 0, nullptr},
         {29, 0, nullptr},                        {48, 0, nullptr},
     };
@@ -149,7 +151,8 @@ TEST_F(ObjectTypes, RegistrationTable) {
 
 TEST_F(ObjectTypes, HandlersRefuseMissingUserWordOrObject) {
     const QVObjectProc handlers[] = {handleNarrationToggle, handleTextBlock,    handlePictureView,
-                                     handleOptionButton,    handleComboBox,     handleThumbnailCell};
+                                     handleOptionButton,    handleComboBox,     handleThumbnailCell,
+                                     handleZoomBarButton,   handleZoomImage};
     QVObject* obj = enter(SCENE_TOP_MENU, 1);
     ASSERT_NE(obj, nullptr);
     u32 word = 0;
