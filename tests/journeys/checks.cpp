@@ -4,6 +4,7 @@
 
 #include "artbook/app_state.h"
 #include "artbook/screens/art_book.h"
+#include "artbook/screens/viewer.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 
@@ -59,7 +60,8 @@ static bool checkScene(const JourneyLine& line, std::string* message) {
 }
 
 // expect object I [visible V] [enabled E] [lit L] [user U] [image SLOT ID]
-//              [picture PATH] [text "TEXT"]
+//              [picture PATH] [text "TEXT"] [data "TEXT"] [datalength N] (the data block a
+//              text block draws)
 static bool checkObject(const JourneyLine& line, std::string* message) {
     long index = 0;
     if (!number(line, 2, &index, message)) return false;
@@ -71,6 +73,14 @@ static bool checkObject(const JourneyLine& line, std::string* message) {
         if (k + 1 >= line.words.size()) return fail(message, key + " needs a value");
         const std::string& value = line.words[k + 1];
         long n = 0;
+        if (key == "data" || key == "datalength") {
+            const char* data = static_cast<const char*>(obj->data);
+            std::string actual = data ? data : "";
+            if (key == "data" && actual != toCp932(value)) return fail(message, name + " data is \"" + actual + "\"");
+            if (key == "datalength" && !(parseNumber(value, &n) && compare(name + " data length", long(actual.size()), n, message)))
+                return false;
+            continue;
+        }
         if (key == "picture" || key == "text") {
             std::string expected = key == "picture" ? contentPathText(value) : toCp932(value);
             std::string actual = countedText(obj->string);
@@ -177,6 +187,15 @@ static bool checkState(const JourneyLine& line, std::string* message) {
         else if (key == "startFailed") *out = gStartFailed;
         else if (key == "recordFile") *out = gRecordFile;
         else if (key == "timer1") *out = gTimers[0].interval;
+        else if (key == "mode") *out = gAppState.mode;
+        else if (key == "chapter") *out = gAppState.chapter;
+        else if (key == "index") *out = gAppState.index;
+        else if (key == "flags") *out = gAppState.flags;
+        else if (key == "panels") *out = gAppState.panels;
+        else if (key == "slideSeconds") *out = gAppState.slideSeconds;
+        else if (key == "backgroundBlack") *out = gAppState.backgroundBlack;
+        else if (key == "workId") *out = gWorkId;
+        else if (key == "origin") *out = gOriginScene;
         else return false;
         return true;
     };

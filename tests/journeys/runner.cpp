@@ -14,6 +14,8 @@
 //   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
 //   (lines after a modal box or dialog opens run inside its loop up to the next wait)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
+//   | set search ROW CHAPTER NUMBER | set searchCount|searchSelection|period|periodSlide|poem N
+//   (what those screens hand the viewer)
 // Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args)
 // Records: cleartrace (forgets the events dispatched so far)
 // Time: start | wait TICKS | run (until a pass does nothing) | snapshot NAME
@@ -22,6 +24,9 @@
 
 #include "artbook/app_state.h"
 #include "artbook/codes.h"
+#include "artbook/screens/chronology.h"
+#include "artbook/screens/poems.h"
+#include "artbook/screens/search.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 #include "platform/sound.h"
@@ -583,6 +588,33 @@ static void report(const std::string& script, const JourneyLine& line, const std
     gFailures++;
 }
 
+// The lists and picks the screens that open the viewer fill, set by the script.
+static bool setViewerSource(const JourneyLine& line, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    long v[3] = {};
+    size_t count = w.size() >= 3 ? w.size() - 2 : 0;
+    for (size_t k = 0; k < count && k < 3; k++) {
+        if (!parseNumber(w[k + 2], &v[k])) count = 0;
+    }
+    if (w.size() == 5 && w[1] == "search" && count == 3 && v[0] >= 1 && v[0] <= SEARCH_ROW_CAPACITY) {
+        gSearchChapters[v[0] - 1] = i16(v[1]);
+        gSearchNumbers[v[0] - 1] = i16(v[2]);
+        return true;
+    }
+    const struct {
+        const char* name;
+        i16* global;
+    } kScalars[] = {{"searchCount", &gSearchCount}, {"searchSelection", &gSearchSelection}, {"period", &gPeriod},
+                    {"periodSlide", &gPeriodSlide}, {"poem", &gPoem}};
+    for (const auto& scalar : kScalars) {
+        if (w.size() != 3 || w[1] != scalar.name || count != 1) continue;
+        *scalar.global = i16(v[0]);
+        return true;
+    }
+    *message = "set search ROW CHAPTER NUMBER, or set NAME N";
+    return false;
+}
+
 static bool runLine(const JourneyLine& line, std::string* message) {
     const std::vector<std::string>& w = line.words;
     long n = 0;
@@ -632,6 +664,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         if (!QVpostEvent(&event, 0)) *message = "the event queue is full";
         return message->empty();
     }
+    if (w[0] == "set") return setViewerSource(line, message);
     if (w[0] == "cleartrace") {
         QVclearTrace();
         return true;
