@@ -137,14 +137,19 @@ static bool readCaptionRecord(void* buffer, size_t size) {
     return false;
 }
 
+// One caption line: the label and the field, through gCaptionText into the line's object.
+static void showCaptionLine(i16 object, const char* label, const char* field, size_t fieldSize, bool lineBreaks) {
+    startText(gCaptionText, label);
+    appendField(gCaptionText, field, fieldSize);
+    if (lineBreaks) convertLineMarkers(gCaptionText);
+    giveText(object, gCaptionText);
+}
+
 static void fillCollectionCaption() {
     if (!readCaptionRecord(&gCollectionRecord, sizeof gCollectionRecord)) return;
-    startText(gCaptionText, "");
-    appendField(gCaptionText, gCollectionRecord.caption, sizeof gCollectionRecord.caption);
-    giveText(VIEWER_CAPTION_LINE_1, gCaptionText);
-    startText(gCaptionText, "");
-    appendField(gCaptionText, gCollectionRecord.text, sizeof gCollectionRecord.text);
-    giveText(VIEWER_CAPTION_LINE_2, gCaptionText);
+    const CollectionRecord& r = gCollectionRecord;
+    showCaptionLine(VIEWER_CAPTION_LINE_1, "", r.caption, sizeof r.caption, false);
+    showCaptionLine(VIEWER_CAPTION_LINE_2, "", r.text, sizeof r.text, false);
 }
 
 static void appendCardLine(const char* label, const char* field, size_t fieldSize) {
@@ -166,13 +171,9 @@ static void fillDataCard() {
 
 static void fillWorkCaptionLines() {
     if (!readCaptionRecord(&gWorkRecord, sizeof gWorkRecord)) return;
-    startText(gCaptionText, "◆作品名／");
-    appendField(gCaptionText, gWorkRecord.title, sizeof gWorkRecord.title);
-    giveText(VIEWER_CAPTION_LINE_1, gCaptionText);
-    startText(gCaptionText, "");
-    appendField(gCaptionText, gWorkRecord.text, sizeof gWorkRecord.text);
-    convertLineMarkers(gCaptionText);
-    giveText(VIEWER_CAPTION_LINE_2, gCaptionText);
+    const WorkRecord& r = gWorkRecord;
+    showCaptionLine(VIEWER_CAPTION_LINE_1, "◆作品名／", r.title, sizeof r.title, false);
+    showCaptionLine(VIEWER_CAPTION_LINE_2, "", r.text, sizeof r.text, true);
     if (gWorkId <= i16(WORK_COUNT)) {
         fillDataCard();
     } else {

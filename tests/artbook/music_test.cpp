@@ -9,6 +9,7 @@
 #include "artbook/screens/chronology.h"
 #include "artbook/screens/viewer.h"
 #include "platform/headless/dialog_driver.h"
+#include "tests/artbook/dialog_steps.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/started_fixture.h"
 #include "tests/platform/temp_folder.h"
@@ -595,21 +596,6 @@ TEST_F(MusicTest, TabOnTheTitlePictureShowsTheFirstWorkAndLeavesThePaletteAlone)
 // ---- The sound dialogs ---------------------------------------------------------------------
 
 using pf::headless::DialogStep;
-
-DialogStep setValue(int id, int value) {
-    DialogStep step;
-    step.kind = DialogStep::SetValue;
-    step.id = id;
-    step.value = value;
-    return step;
-}
-
-DialogStep press(int id) {
-    DialogStep step;
-    step.kind = DialogStep::Press;
-    step.id = id;
-    return step;
-}
 
 // What the dialog showed when it opened, read by a step.
 struct Shown {

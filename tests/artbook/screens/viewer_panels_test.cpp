@@ -5,6 +5,7 @@
 
 #include "artbook/screens/chronology.h"
 #include "platform/headless/dialog_driver.h"
+#include "tests/artbook/dialog_steps.h"
 
 #include <vector>
 
@@ -250,21 +251,6 @@ protected:
         dispatch(EV_VIEWER_SLIDE_SETTINGS, PALETTE_SLIDE_SETTINGS);
     }
 };
-
-DialogStep setValue(int id, int value) {
-    DialogStep step;
-    step.kind = DialogStep::SetValue;
-    step.id = id;
-    step.value = value;
-    return step;
-}
-
-DialogStep press(int id) {
-    DialogStep step;
-    step.kind = DialogStep::Press;
-    step.id = id;
-    return step;
-}
 
 TEST_F(SlideSettingsTest, OkTakesIntervalLoopAndWhiteBackgroundAndRestartsTheShow) {
     enterFrom(SCENE_TOP_MENU, EV_MENU_PLAY_ALL, 6);
