@@ -5,13 +5,6 @@
 #define PENDING_HANDLER(name) \
     u8 name(QVEvent*) { return 1; }
 
-// Visual index.
-PENDING_HANDLER(enterVisualIndex)
-PENDING_HANDLER(selectVisualIndexChapter)
-PENDING_HANDLER(stepVisualIndexPage)
-PENDING_HANDLER(showVisualIndexHelp)
-PENDING_HANDLER(showVisualIndexWork)
-
 // Art book and bookmarks.
 PENDING_HANDLER(enterArtBook)
 PENDING_HANDLER(showPreviousArtBookPage)
@@ -36,11 +29,5 @@ PENDING_HANDLER(toggleChronologyNarration)
 PENDING_HANDLER(showChronologyHelp)
 PENDING_HANDLER(selectChronologyPeriod)
 PENDING_HANDLER(advancePeriodSlide)
-
-// Poems.
-PENDING_HANDLER(enterPoems)
-PENDING_HANDLER(stepPoemsPage)
-PENDING_HANDLER(showPoemsHelp)
-PENDING_HANDLER(selectPoem)
 
 #undef PENDING_HANDLER

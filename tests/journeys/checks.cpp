@@ -256,12 +256,13 @@ static bool checkDialog(const JourneyLine& line, std::string* message) {
     return compare("dialog up", pf::dialogTemplateId(pf::currentDialog()), id, message);
 }
 
-// expect control ID [value V] [enabled E] [text "T"]: a control of the dialog up now.
+// expect control ID [value V] [enabled E] [text "T"]: a control of the dialog up now, or else
+// of any window (the chapter box).
 static bool checkControl(const JourneyLine& line, std::string* message) {
     long id = 0;
     if (!number(line, 2, &id, message)) return false;
-    pf::Window* control = pf::currentDialog() ? pf::getDlgItem(pf::currentDialog(), int(id)) : nullptr;
-    if (!control) return fail(message, "no control " + std::to_string(id) + " in a dialog up now");
+    pf::Window* control = controlById(int(id));
+    if (!control) return fail(message, "no control " + std::to_string(id));
     std::string name = "control " + std::to_string(id);
     for (size_t k = 3; k + 1 < line.words.size(); k += 2) {
         const std::string& key = line.words[k];

@@ -42,6 +42,8 @@ extern std::string gJourneyName;
 std::string toCp932(const std::string& utf8);
 // A number in decimal or 0x hexadecimal; false when the word is not one.
 bool parseNumber(const std::string& word, long* out);
+// The control of the dialog up now with that id, or else the first one of any window.
+pf::Window* controlById(int id);
 // Canvas coordinates on the desktop, by the program's origin and scale.
 POINT canvasToDesktop(int x, int y);
 

@@ -298,7 +298,7 @@ static bool queueInput(const JourneyLine& line, size_t first, uint64_t delayMs) 
 // ---- Dialogs and controls -----------------------------------------------------------------
 
 // The control with that id: in the dialog up now, else in any window of the program.
-static pf::Window* controlById(int id) {
+pf::Window* controlById(int id) {
     if (pf::Window* dlg = pf::currentDialog()) return pf::getDlgItem(dlg, id);
     for (pf::Window* top : pf::windowsInZOrder()) {
         if (pf::Window* control = pf::findControl(top, id)) return control;
