@@ -459,6 +459,33 @@ TEST_F(ViewerShowTest, ReturnGoesToTheOriginAndAnUnknownOriginToTheMenu) {
     }
 }
 
+TEST_F(ViewerShowTest, AShowFromTheMenuRestartsItsTrackThoughItPlays) {
+    u8 path[CONTENT_PATH_SIZE];
+    buildContentPath(PATH_MUSIC, 3, 0, path);
+    ASSERT_TRUE(QVplaySoundChannel(1, path));
+    gAppState.currentTrack = 3;
+    pf::headless::advance(5000);
+    QVrunUntilIdle();
+    u32 position = 0, length = 0;
+    ASSERT_TRUE(QVgetSoundChannelTimes(1, &position, &length));
+    ASSERT_GE(position, 4u);
+    enterFrom(SCENE_TOP_MENU, EV_MENU_PLAY_ALL, 6);
+    ASSERT_TRUE(QVgetSoundChannelTimes(1, &position, &length));
+    EXPECT_LE(position, 1u);
+    EXPECT_EQ(gAppState.currentTrack, 3);
+    EXPECT_EQ(gAppState.loopAllTracks, 1);
+
+    // A show opened from another screen leaves the music alone.
+    pf::headless::advance(5000);
+    QVrunUntilIdle();
+    QVgetSoundChannelTimes(1, &position, &length);
+    u32 before = position;
+    enterFrom(SCENE_COLLECTION, EV_COLLECTION_ITEM, 21);
+    QVgetSoundChannelTimes(1, &position, &length);
+    EXPECT_GE(position, before);
+    EXPECT_EQ(gAppState.currentTrack, 3);
+}
+
 // ---- The pointer ---------------------------------------------------------------------------
 
 TEST_F(ViewerShowTest, ThePointerIsShownExactlyWhileThePaletteIs) {
