@@ -1,8 +1,11 @@
 // The art book's start on the headless backend with the sample content: the time from the
-// window system's start to the first opening still on the screen, and the peak memory after
-// every scene the top menu reaches has been entered on the 1024 x 768 canvas.
+// window system's start to the first opening still on the screen, and the peak memory and
+// threads after every scene the top menu reaches has been entered on the 1024 x 768 canvas.
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
+// HANAMO_BENCH_BACKEND=sdl runs it in a real window, where the opening takes its real time:
+// each start then runs in a child process that ends at the first still.
 #include "artbook/app_state.h"
+#include "bench/bench_backend.h"
 #include "artbook/codes.h"
 #include "artbook/startup.h"
 #include "framework/qvlib.h"
@@ -10,9 +13,12 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -26,7 +32,7 @@ std::string sampleFolder() {
 
 bool startWindowSystem() {
     pf::Options options;
-    options.backend = pf::BackendKind::Headless;
+    options.backend = benchBackend();
     options.desktopWidth = 1024;
     options.desktopHeight = 768;
     options.args = {"-d", sampleFolder()};
@@ -40,11 +46,19 @@ bool gFirstStillSeen = false;
 QVEffectProc gDissolve = nullptr;
 QVHookProc gProgramInitHook = nullptr;
 
+int gFirstStillPipe = -1;  // the child's report of when the first still was shown
+
 u8 timedDissolve(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect,
                  i16 speed) {
     u8 result = gDissolve(variant, source, target, srcRect, dstRect, speed);
+    pf::present();
     if (!gFirstStillSeen) gFirstStillShown = Clock::now();
     gFirstStillSeen = true;
+    if (gFirstStillPipe >= 0) {
+        int64_t at = gFirstStillShown.time_since_epoch().count();
+        if (write(gFirstStillPipe, &at, sizeof at) != ssize_t(sizeof at)) _exit(1);
+        _exit(0);
+    }
     return result;
 }
 
@@ -68,8 +82,38 @@ bool startProgram() {
     return QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
 }
 
+// One start in a child process, which reports the moment of its first still and ends there;
+// false when it did not get that far.
+bool startInChild(Clock::time_point begin, Clock::time_point* shown) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        gFirstStillPipe = fds[1];
+        if (startWindowSystem()) startProgram();
+        _exit(1);
+    }
+    close(fds[1]);
+    int64_t at = 0;
+    bool reported = read(fds[0], &at, sizeof at) == ssize_t(sizeof at);
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    *shown = Clock::time_point(Clock::duration(at));
+    return reported && *shown > begin;
+}
+
 void BM_StartToFirstStill(benchmark::State& state) {
     for (auto _ : state) {
+        if (benchBackend() == pf::BackendKind::Sdl) {
+            Clock::time_point begin = Clock::now(), shown;
+            if (!startInChild(begin, &shown)) {
+                state.SkipWithError("the program did not show its first still (no display?)");
+                return;
+            }
+            state.SetIterationTime(std::chrono::duration<double>(shown - begin).count());
+            continue;
+        }
         Clock::time_point begin = Clock::now();
         if (!startWindowSystem() || !startProgram() || !gFirstStillSeen) {
             state.SkipWithError("the program did not show its first still (no sample content?)");
@@ -98,6 +142,15 @@ const MenuRoute kRoutes[] = {
     {EV_MENU_PROFILE, 17, EV_PROFILE_MENU},
 };
 
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    int count = 0;
+    while (status >> key)
+        if (key == "Threads:" && status >> count) return count;
+    return 0;
+}
+
 void postAndSettle(u32 code, i32 object) {
     QVEvent event = {code, 0, 0, object, 0, 0};
     QVpostEvent(&event, 0);
@@ -119,6 +172,7 @@ void BM_PeakMemoryAfterEveryScene(benchmark::State& state) {
         rusage usage = {};
         getrusage(RUSAGE_SELF, &usage);
         state.counters["peak_rss_kb"] = double(usage.ru_maxrss);
+        state.counters["threads"] = double(threadCount());
         state.counters["scene"] = double(gCurrentScene);
         QVfinish();
         pf::shutdown();

@@ -1,11 +1,13 @@
 // Picture speed: loading and drawing a 1024 x 768 JPEG as a multiple of the bare library's
 // decode of the same file, and one step of each transition on the 1024 x 768 canvas as a
-// multiple of a memcpy of the canvas.
+// multiple of a memcpy of the canvas. HANAMO_BENCH_BACKEND=sdl runs it in a real window.
+#include "bench/bench_backend.h"
 #include "framework/qvlib.h"
 #include "tests/framework/jpeg_fixture.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +23,7 @@ constexpr int kWidth = 1024, kHeight = 768;
 void startWindowSystem() {
     static bool started = [] {
         pf::Options options;
-        options.backend = pf::BackendKind::Headless;
+        options.backend = benchBackend();
         options.desktopWidth = kWidth;
         options.desktopHeight = kHeight;
         return pf::init(options);
@@ -69,16 +71,6 @@ double nanosecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::nano>(took).count();
 }
 
-// Mean of a few bare decodes after a warm-up, measured right before the benchmark that uses it.
-double bareDecodeNs() {
-    std::vector<uint8_t> pixels;
-    bareDecode(&pixels);
-    const int runs = 10;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) bareDecode(&pixels);
-    return nanosecondsSince(start) / runs;
-}
-
 double canvasMemcpyNs() {
     std::vector<uint32_t> a(size_t(kWidth) * kHeight, 1), b(a.size());
     std::memcpy(b.data(), a.data(), a.size() * 4);
@@ -102,13 +94,25 @@ struct BackBuffer {
     }
 };
 
-// Runs step for every iteration and reports its time as a multiple of one bare decode.
+// Runs step and a bare decode in turn every iteration and reports the median of the pairs'
+// ratios: pairing keeps the figure when the machine's speed drifts during the run.
 template <typename Step>
 void runAgainstBareDecode(benchmark::State& state, Step step) {
-    double baseline = bareDecodeNs();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) step();
-    state.counters["x_bare_decode"] = nanosecondsSince(start) / double(state.iterations()) / baseline;
+    std::vector<uint8_t> pixels;
+    bareDecode(&pixels);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bareStart = std::chrono::steady_clock::now();
+        bareDecode(&pixels);
+        double bare = nanosecondsSince(bareStart);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        step();
+        ratios.push_back(nanosecondsSince(start) / bare);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_bare_decode"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
 void BM_BareLibraryDecode(benchmark::State& state) {
