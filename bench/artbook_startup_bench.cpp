@@ -5,7 +5,7 @@
 // HANAMO_BENCH_BACKEND=sdl runs it in a real window, where the opening takes its real time:
 // each start then runs in a child process that ends at the first still.
 #include "artbook/app_state.h"
-#include "bench/bench_backend.h"
+#include "bench/bench_host.h"
 #include "artbook/codes.h"
 #include "artbook/startup.h"
 #include "framework/qvlib.h"
@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -141,15 +140,6 @@ const MenuRoute kRoutes[] = {
     {EV_MENU_VISUAL_INDEX, 15, EV_INDEX_MENU}, {EV_MENU_PROLOGUE, 16, EV_PROLOGUE_BACK},
     {EV_MENU_PROFILE, 17, EV_PROFILE_MENU},
 };
-
-int threadCount() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    int count = 0;
-    while (status >> key)
-        if (key == "Threads:" && status >> count) return count;
-    return 0;
-}
 
 void postAndSettle(u32 code, i32 object) {
     QVEvent event = {code, 0, 0, object, 0, 0};

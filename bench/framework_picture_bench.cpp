@@ -1,7 +1,7 @@
 // Picture speed: loading and drawing a 1024 x 768 JPEG as a multiple of the bare library's
 // decode of the same file, and one step of each transition on the 1024 x 768 canvas as a
 // multiple of a memcpy of the canvas. HANAMO_BENCH_BACKEND=sdl runs it in a real window.
-#include "bench/bench_backend.h"
+#include "bench/bench_host.h"
 #include "framework/qvlib.h"
 #include "tests/framework/jpeg_fixture.h"
 

@@ -1,6 +1,7 @@
 // The real window, beside bare SDL programs doing the same job in the same run: opening the
 // host window, presenting a one-pixel column of damage, and the CPU share of a program that
 // waits with nothing to do. Run it under tools/xvfb-run.sh (an X server of its own).
+#include "bench/bench_host.h"
 #include "platform/platform.h"
 
 #include <SDL.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -26,15 +26,6 @@ double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-int threadCount() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    int count = 0;
-    while (status >> key)
-        if (key == "Threads:" && status >> count) return count;
-    return 0;
 }
 
 // ---- The window system -------------------------------------------------------------------
