@@ -1,5 +1,5 @@
 // The chapter combo box (type 24): a drop-down list control on the window, filled with the
-// chapter names.
+// chapter names; its window handle is kept in image slot 0 and its font in slot 1.
 #include "artbook/types/object_types.h"
 
 #include "artbook/content.h"
@@ -15,21 +15,14 @@ enum : u16 { COMBO_CHAPTERS = 128 };
 enum { COMBO_LIST_ROOM = 350, COMBO_FONT_SIZE = 12 };
 static const u32 kComboStyle = pf::WS_CHILD | pf::WS_BORDER | pf::CBS_DROPDOWNLIST | pf::CBS_HASSTRINGS;
 
-// One font serves every combo box for the program's life.
-static HFONT comboFont() {
-    static HFONT font = nullptr;
-    if (!font) font = pf::createFont(gGothicFace, COMBO_FONT_SIZE, 0, false, false);
-    return font;
-}
-
-static void addChapterItems(HWND control) {
+static void addChapterItems(HWND control, HFONT font) {
     const char* line = gChapterNames;
     while (*line) {
         const char* end = std::strchr(line, '\n');
         size_t length = end ? size_t(end - line) : std::strlen(line);
         char item[256];
         QVcopyText(item, length + 1 < sizeof item ? u32(length + 1) : u32(sizeof item), line);
-        pf::sendMessage(control, pf::WM_SETFONT, reinterpret_cast<uintptr_t>(comboFont()), 1);
+        pf::sendMessage(control, pf::WM_SETFONT, reinterpret_cast<uintptr_t>(font), 1);
         pf::sendMessage(control, pf::CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(item));
         line += end ? length + 1 : length;
     }
@@ -43,10 +36,13 @@ static void createComboControl(QVObject* obj) {
     HWND control = pf::createControl("COMBOBOX", "", kComboStyle, r, parent, 0);
     if (!control) return;
     pf::showWindow(control, pf::SW_SHOW);
-    if (obj->params[0] == COMBO_CHAPTERS) addChapterItems(control);
+    // The control's font lives as long as the control: made here, deleted with it.
+    HFONT font = pf::createFont(gGothicFace, COMBO_FONT_SIZE, 0, false, false);
+    if (obj->params[0] == COMBO_CHAPTERS) addChapterItems(control, font);
     u16 first = obj->params[1];
     pf::sendMessage(control, pf::CB_SETCURSEL, i16(first) >= 1 ? first : 0, 0);
     obj->images[0] = reinterpret_cast<QVDIB*>(control);
+    obj->images[1] = reinterpret_cast<QVDIB*>(font);
 }
 
 u8 handleComboBox(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) {
@@ -58,8 +54,10 @@ u8 handleComboBox(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj) 
         createComboControl(obj);
     } else if (msg == QV_MSG_DESTROY) {
         HWND control = reinterpret_cast<HWND>(obj->images[0]);
+        HFONT font = reinterpret_cast<HFONT>(obj->images[1]);
         if (control) pf::destroyWindow(control);
-        obj->images[0] = nullptr;
+        if (font) pf::deleteFont(font);
+        obj->images[0] = obj->images[1] = nullptr;
     }
     return true;
 }

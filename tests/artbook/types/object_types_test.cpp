@@ -10,6 +10,7 @@
 #include "artbook/types/scroll_text.h"
 #include "artbook/types/zoom.h"
 #include "platform/controls.h"
+#include "platform/text.h"
 #include "platform/headless/headless.h"
 #include "tests/artbook/content_fixture.h"
 #include "tests/framework/image_fixture.h"
@@ -541,6 +542,15 @@ TEST_F(ObjectTypes, ChapterBoxListsTheChaptersAndSelectsP1) {
         EXPECT_EQ(r.right - r.left, obj->drawRect.right - obj->drawRect.left);
         send(obj, QV_MSG_DRAW);
         EXPECT_EQ(reinterpret_cast<HWND>(obj->images[0]), control);  // only one control
+        // The control's own 12-pixel Gothic font, kept beside it and gone with it.
+        auto* font = reinterpret_cast<HFONT>(pf::sendMessage(control, pf::WM_GETFONT, 0, 0));
+        EXPECT_EQ(font, reinterpret_cast<HFONT>(obj->images[1]));
+        ASSERT_NE(font, pf::systemFont());
+        EXPECT_EQ(pf::fontSize(font), 12);
+        EXPECT_FALSE(pf::fontIsMincho(font));
+        send(obj, QV_MSG_DESTROY);
+        EXPECT_EQ(obj->images[1], nullptr);
+        send(obj, QV_MSG_DRAW);
     }
     HWND control = reinterpret_cast<HWND>(QVgetObject(10)->images[0]);
     enter(SCENE_TOP_MENU, 1);
