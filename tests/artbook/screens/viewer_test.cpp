@@ -154,9 +154,12 @@ const StepCase kStepCases[] = {
     {VIEWER_MODE_BOOKMARKS, 1, 7, LOOP, NEXT, true, 1, 1},
     {VIEWER_MODE_BOOKMARKS, 1, 1, LOOP, PREVIOUS, true, 1, 7},
     {VIEWER_MODE_BOOKMARKS, 1, 7, STOP, NEXT, false, 1, 7},
+    {VIEWER_MODE_BOOKMARKS, 1, 1, STOP, PREVIOUS, false, 1, 1},
     // Poems (35).
     {VIEWER_MODE_POEMS, 1, 35, LOOP, NEXT, true, 1, 1},
     {VIEWER_MODE_POEMS, 1, 1, STOP, PREVIOUS, false, 1, 1},
+    {VIEWER_MODE_POEMS, 1, 1, LOOP, PREVIOUS, true, 1, 35},
+    {VIEWER_MODE_POEMS, 1, 35, STOP, NEXT, false, 1, 35},
     // Search (4 rows, row 3 names no work and is passed over).
     {VIEWER_MODE_SEARCH, 1, 2, STOP, NEXT, true, 1, 4},
     {VIEWER_MODE_SEARCH, 1, 4, LOOP, PREVIOUS, true, 1, 2},
@@ -166,10 +169,13 @@ const StepCase kStepCases[] = {
     {VIEWER_MODE_COLLECTION, 11, 10, LOOP, NEXT, true, 11, 1},
     {VIEWER_MODE_COLLECTION, 11, 1, LOOP, PREVIOUS, true, 11, 10},
     {VIEWER_MODE_COLLECTION, 11, 10, STOP, NEXT, false, 11, 10},
+    {VIEWER_MODE_COLLECTION, 11, 1, STOP, PREVIOUS, false, 11, 1},
     // Period 3 (4 works).
     {VIEWER_MODE_PERIOD, 3, 4, LOOP, NEXT, true, 3, 1},
     {VIEWER_MODE_PERIOD, 3, 1, LOOP, PREVIOUS, true, 3, 4},
     {VIEWER_MODE_PERIOD, 3, 1, STOP, PREVIOUS, false, 3, 1},
+    {VIEWER_MODE_PERIOD, 3, 4, STOP, NEXT, false, 3, 4},
+    {VIEWER_MODE_SEARCH, 1, 1, STOP, PREVIOUS, false, 1, 1},
 };
 
 TEST_F(ViewerStepTest, EveryModeWrapsOrEndsAtBothEnds) {
