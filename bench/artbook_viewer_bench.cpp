@@ -1,13 +1,14 @@
 // The viewer's step on the 1024 x 768 canvas with the sample content: from a click on the
 // palette's next button to the next work's picture on the screen, as a multiple of the bare
 // library's decode of that picture's JPEG file. Headless by default (real clock); with
-// HANAMO_BENCH_SDL=1 on the SDL backend (under a display, e.g. Xvfb), where the step starts
-// from the button's event, since the host takes the real clicks.
+// HANAMO_BENCH_BACKEND=sdl on the SDL backend (under a display, e.g. tools/xvfb-run.sh), where
+// the step starts from the button's event, since the host takes the real clicks.
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
 #include "artbook/codes.h"
 #include "artbook/content.h"
 #include "artbook/screens/viewer.h"
 #include "artbook/startup.h"
+#include "bench/bench_host.h"
 #include "framework/qvlib.h"
 #include "platform/headless/headless.h"
 #include "tests/framework/jpeg_fixture.h"
@@ -31,13 +32,12 @@ std::string sampleFolder() {
 }
 
 bool onSdl() {
-    const char* sdl = std::getenv("HANAMO_BENCH_SDL");
-    return sdl && std::string(sdl) == "1";
+    return benchBackend() == pf::BackendKind::Sdl;
 }
 
 bool startProgram() {
     pf::Options options;
-    options.backend = onSdl() ? pf::BackendKind::Sdl : pf::BackendKind::Headless;
+    options.backend = benchBackend();
     options.desktopWidth = 1024;
     options.desktopHeight = 768;
     options.args = {"-d", sampleFolder()};
