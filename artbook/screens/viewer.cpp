@@ -151,13 +151,14 @@ void buildBookmarkRefs() {
 
 // ---- Random pick ---------------------------------------------------------------------------
 
+// The random pick's own generator, seeded on each random entry from the menu.
 static u32 gRandomState = 1;
 
-void seedViewerRandom(u32 seed) {
+static void seedViewerRandom(u32 seed) {
     gRandomState = seed;
 }
 
-i32 nextViewerRandom() {
+static i32 nextViewerRandom() {
     gRandomState = gRandomState * 1103515245u + 12345u;
     return i32((gRandomState >> 16) & 0x7FFF);
 }
@@ -247,7 +248,8 @@ static bool objectLit(i16 object) {
     return QVgetObjectStates(object, states) && states[QV_STATE_LIT - 1] != 0;
 }
 
-void endViewerHelpState() {
+// Closes the help overlay's state: group 1 enabled again, the help button unlit.
+static void endViewerHelpState() {
     QVsetGroupState(GROUP_SCREEN, QV_STATE_ENABLED, 1);
     QVsetObjectState(PALETTE_HELP, QV_STATE_LIT, 0);
 }

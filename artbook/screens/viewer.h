@@ -144,10 +144,6 @@ WorkId viewerWorkId(i16 mode, WorkRef ref);
 // Fills gBookmarkRefs from the first gBookmarkCount WorkIds of gBookmarks (chapters 1..4).
 void buildBookmarkRefs();
 
-// The random pick: the generator is seeded on each random entry from the menu.
-void seedViewerRandom(u32 seed);
-i32 nextViewerRandom();
-
 // One step of the single view's position: +1 next, -1 previous. False when the step ran past
 // the end of a stopping show (the position is then left as it was).
 bool stepViewerPosition(i16 direction);
@@ -158,8 +154,6 @@ bool stepViewerPosition(i16 direction);
 QVColor viewerBackgroundColour();
 // Fills the canvas of window 1's back buffer with the viewer's background colour.
 void fillViewerCanvas();
-// Closes the help overlay's state: group 1 enabled again, the help button unlit.
-void endViewerHelpState();
 
 // ---- Handlers called by other handlers -----------------------------------------------------
 
