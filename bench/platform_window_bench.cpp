@@ -1,6 +1,7 @@
 // The real window, beside bare SDL programs doing the same job in the same run: opening the
-// host window, presenting a one-pixel column of damage, and the CPU share of a program that
-// waits with nothing to do. Run it under tools/xvfb-run.sh (an X server of its own).
+// host window, presenting a one-pixel column of damage (also with a desktop twice the
+// display's size, scaled down), and the CPU share of a program that waits with nothing to do.
+// Run it under tools/xvfb-run.sh (an X server of its own).
 #include "bench/bench_host.h"
 #include "platform/platform.h"
 
@@ -31,17 +32,19 @@ double cpuSeconds() {
 
 pf::Window* gWindow = nullptr;
 
-bool openWindowSystem() {
+// scale 2: a desktop twice the display's size, which the window shows scaled down.
+bool openWindowSystem(int scale = 1) {
     pf::Options options;
     options.backend = pf::BackendKind::Sdl;
+    options.desktopWidth = scale * kWidth;
+    options.desktopHeight = scale * kHeight;
     if (!pf::init(options)) return false;
     pf::WindowClass wc;
     wc.name = "WindowBench";
     wc.proc = pf::defWindowProc;
     wc.background = pf::rgb(40, 60, 80);
     pf::registerClass(wc);
-    gWindow = pf::createWindow("WindowBench", "", pf::WS_POPUP | pf::WS_VISIBLE, 0,
-                               pf::Rect{0, 0, kWidth, kHeight}, nullptr);
+    gWindow = pf::createWindow("WindowBench", "", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::desktopRect(), nullptr);
     pf::updateWindow(gWindow);
     pf::present();
     return gWindow != nullptr;
@@ -50,7 +53,7 @@ bool openWindowSystem() {
 // Draws one column straight on the window and presents it.
 void presentColumn(int x) {
     pf::DC* dc = pf::getWindowDC(gWindow);
-    pf::fillRect(dc, pf::Rect{x, 0, x + 1, kHeight}, pf::rgb(uint8_t(x), 0, 0));
+    pf::fillRect(dc, pf::Rect{x, 0, x + 1, pf::desktopRect().bottom}, pf::rgb(uint8_t(x), 0, 0));
     pf::releaseDC(gWindow, dc);
     pf::present();
 }
@@ -63,8 +66,9 @@ struct BareWindow {
     SDL_Texture* texture = nullptr;
 };
 
-// A window presented through its surface, or (withRenderer) through SDL's default renderer.
-bool openBare(bool withRenderer, BareWindow* bare) {
+// A window presented through its surface, or (withRenderer) through SDL's default renderer
+// from a texture of scale times the window's size.
+bool openBare(bool withRenderer, BareWindow* bare, int scale = 1) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     bare->window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_BORDERLESS);
@@ -78,7 +82,7 @@ bool openBare(bool withRenderer, BareWindow* bare) {
     bare->renderer = SDL_CreateRenderer(bare->window, -1, 0);
     if (!bare->renderer) return false;
     bare->texture = SDL_CreateTexture(bare->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                      kWidth, kHeight);
+                                      scale * kWidth, scale * kHeight);
     SDL_RenderClear(bare->renderer);
     SDL_RenderPresent(bare->renderer);
     return bare->texture != nullptr;
@@ -94,9 +98,12 @@ void closeBare(BareWindow* bare) {
 
 void presentBareColumn(const BareWindow& bare, int x) {
     SDL_Rect column = {x, 0, 1, kHeight};
-    uint32_t pixels[kHeight];
+    static uint32_t pixels[2 * kHeight];
     for (uint32_t& p : pixels) p = uint32_t(x & 255) << 16;
     if (bare.renderer) {
+        int textureHeight = 0;
+        SDL_QueryTexture(bare.texture, nullptr, nullptr, nullptr, &textureHeight);
+        column.h = textureHeight;
         SDL_UpdateTexture(bare.texture, &column, pixels, 4);
         SDL_RenderClear(bare.renderer);
         SDL_RenderCopy(bare.renderer, bare.texture, nullptr, nullptr);
@@ -132,11 +139,13 @@ void BM_OpenWindow(benchmark::State& state) {
     state.counters["threads"] = threads;
 }
 
-// One present of a one-pixel column of damage, a different column each time.
+// One present of a one-pixel column of damage, a different column each time; the desktop of
+// scale times the display's size.
 void BM_PresentColumn(benchmark::State& state) {
-    int kind = int(state.range(0));
+    int kind = int(state.range(0));  // 0 the window system, 1 bare surface, 2 bare renderer
+    int scale = int(state.range(1));
     BareWindow bare;
-    if (kind == 0 ? !openWindowSystem() : !openBare(kind == 2, &bare)) {
+    if (kind == 0 ? !openWindowSystem(scale) : !openBare(kind == 2, &bare, scale)) {
         state.SkipWithError("no window (no display?)");
         return;
     }
@@ -148,7 +157,7 @@ void BM_PresentColumn(benchmark::State& state) {
             presentColumn(x);
         else
             presentBareColumn(bare, x);
-        x = (x + 1) % kWidth;
+        x = (x + 1) % (scale * kWidth);
     }
     state.counters["cpu_ms_per_present"] = (cpuSeconds() - cpuStart) * 1000 / double(state.iterations());
     state.counters["wall_ms_per_present"] = secondsSince(start) * 1000 / double(state.iterations());
@@ -199,7 +208,14 @@ void BM_WaitingCpuShare(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenWindow)->ArgName("bare")->DenseRange(0, 2)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PresentColumn)->ArgName("bare")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentColumn)
+    ->ArgNames({"bare", "scale"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({0, 2})
+    ->Args({2, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitingCpuShare)->ArgName("bare")->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -12,11 +12,9 @@
 namespace pf::sdl {
 
 // The desktop goes to the window through its surface, with only the damaged rectangles
-// sent to the X server; a renderer scales it only when the window had to be smaller.
+// sent to the X server (scaled down by us when the window had to be smaller).
 static SDL_Window* gWindow = nullptr;
 static SDL_Surface* gShownSurface = nullptr;  // the window surface the desktop was copied into
-static SDL_Renderer* gRenderer = nullptr;
-static SDL_Texture* gTexture = nullptr;
 static int gDesktopWidth = 0;
 static int gDesktopHeight = 0;
 static uint32_t gWakeEvent = 0;  // the event wake pushes; 0 until registered
@@ -80,13 +78,7 @@ static Point toDesktop(int x, int y) {
 
 // Shows again what the window last showed (after the host lost it).
 static void showAgain() {
-    if (gRenderer) {
-        SDL_RenderClear(gRenderer);
-        SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
-        SDL_RenderPresent(gRenderer);
-    } else if (gShownSurface) {
-        SDL_UpdateWindowSurface(gWindow);
-    }
+    if (gShownSurface) SDL_UpdateWindowSurface(gWindow);
 }
 
 // The largest size of the desktop's shape that fits the display's usable area.
@@ -98,9 +90,6 @@ static void fitToDisplay(int* w, int* h) {
     *w = std::max(1, int(std::floor(*w * scale)));
     *h = std::max(1, int(std::floor(*h * scale)));
 }
-
-static bool openWindowSurface();
-static bool openScalingRenderer();
 
 static bool openWindow(const Options& options, int* depth) {
     SDL_DisplayMode mode;
@@ -119,13 +108,6 @@ static bool openWindow(const Options& options, int* depth) {
         gWindow = SDL_CreateWindow("", bounds.x, bounds.y, mode.w, mode.h, SDL_WINDOW_BORDERLESS);
     }
     if (!gWindow) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(gWindow, &w, &h);
-    if (w == gDesktopWidth && h == gDesktopHeight) return openWindowSurface();
-    return openScalingRenderer();
-}
-
-static bool openWindowSurface() {
     gShownSurface = SDL_GetWindowSurface(gWindow);
     if (!gShownSurface) return false;
     SDL_FillRect(gShownSurface, nullptr, 0);
@@ -133,23 +115,8 @@ static bool openWindowSurface() {
     return true;
 }
 
-static bool openScalingRenderer() {
-    gRenderer = SDL_CreateRenderer(gWindow, -1, 0);
-    if (!gRenderer) return false;
-    gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 gDesktopWidth, gDesktopHeight);
-    if (!gTexture) return false;
-    SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
-    showAgain();
-    return true;
-}
-
 static void closeWindow() {
-    if (gTexture) SDL_DestroyTexture(gTexture);
-    if (gRenderer) SDL_DestroyRenderer(gRenderer);
     if (gWindow) SDL_DestroyWindow(gWindow);
-    gTexture = nullptr;
-    gRenderer = nullptr;
     gShownSurface = nullptr;
     gWindow = nullptr;
 }
@@ -257,7 +224,7 @@ static void stop() {
 
 static bool start(const Options& options, int* desktopWidth, int* desktopHeight, int* depth) {
     // The window surface is the X server's own image, not a texture of a GL renderer
-    // (which is software on many hosts, and slow there).
+    // (which is software on many hosts, and slow there, scaling included).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -306,56 +273,65 @@ static void wake() {
     SDL_PushEvent(&e);
 }
 
-// The damaged rectangles inside both the desktop and the area shown, as SDL rectangles.
-static std::vector<SDL_Rect> clippedDamage(const std::vector<Rect>& damage, int w, int h) {
+static const uint32_t* desktopPixel(const Surface* desktop, int x, int y) {
+    return desktop->pixels.data() + size_t(y) * size_t(desktop->width) + size_t(x);
+}
+
+// Window pixel x shows desktop pixel x * desktopSize / windowSize, as the mouse is mapped back;
+// the first window pixel that shows desktop pixel d:
+static int firstShowing(int d, int desktopSize, int windowSize) {
+    return int((int64_t(d) * windowSize + desktopSize - 1) / desktopSize);
+}
+
+// The window rectangles that show the damaged desktop rectangles.
+static std::vector<SDL_Rect> windowAreas(const std::vector<Rect>& damage, int dw, int dh, int w, int h) {
     std::vector<SDL_Rect> areas;
     for (const Rect& r : damage) {
-        int left = std::max(r.left, 0), top = std::max(r.top, 0);
-        int right = std::min(r.right, w), bottom = std::min(r.bottom, h);
+        int left = firstShowing(std::clamp(r.left, 0, dw), dw, w);
+        int right = firstShowing(std::clamp(r.right, 0, dw), dw, w);
+        int top = firstShowing(std::clamp(r.top, 0, dh), dh, h);
+        int bottom = firstShowing(std::clamp(r.bottom, 0, dh), dh, h);
         if (left < right && top < bottom) areas.push_back(SDL_Rect{left, top, right - left, bottom - top});
     }
     return areas;
 }
 
-static const uint32_t* desktopPixel(const Surface* desktop, int x, int y) {
-    return desktop->pixels.data() + size_t(y) * size_t(desktop->width) + size_t(x);
+static uint8_t* surfacePixel(SDL_Surface* s, int x, int y) {
+    return static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch) + size_t(x) * s->format->BytesPerPixel;
 }
 
-static void presentToSurface(const Surface* desktop, const std::vector<Rect>& damage) {
-    SDL_Surface* target = SDL_GetWindowSurface(gWindow);
-    if (!target) return;
-    int w = std::min(desktop->width, target->w);
-    int h = std::min(desktop->height, target->h);
-    // A new window surface holds nothing yet: it takes the whole desktop.
-    std::vector<SDL_Rect> areas =
-        target == gShownSurface ? clippedDamage(damage, w, h) : std::vector<SDL_Rect>{SDL_Rect{0, 0, w, h}};
-    gShownSurface = target;
-    if (areas.empty()) return;
-    int pitch = desktop->width * int(sizeof(uint32_t));
-    for (const SDL_Rect& a : areas) {
-        auto* out = static_cast<uint8_t*>(target->pixels) + size_t(a.y) * size_t(target->pitch) +
-                    size_t(a.x) * target->format->BytesPerPixel;
-        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB888, desktopPixel(desktop, a.x, a.y), pitch,
-                          target->format->format, out, target->pitch);
+// Copies one window area from the desktop, converting to the window's pixel format and, when
+// the window is smaller than the desktop, taking the nearest desktop pixel.
+static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect& a) {
+    uint32_t format = target->format->format;
+    if (target->w == desktop->width && target->h == desktop->height) {
+        SDL_ConvertPixels(a.w, a.h, SDL_PIXELFORMAT_RGB888, desktopPixel(desktop, a.x, a.y),
+                          desktop->width * int(sizeof(uint32_t)), format, surfacePixel(target, a.x, a.y),
+                          target->pitch);
+        return;
     }
-    SDL_UpdateWindowSurfaceRects(gWindow, areas.data(), int(areas.size()));
-}
-
-static void presentScaled(const Surface* desktop, const std::vector<Rect>& damage) {
-    int w = std::min(desktop->width, gDesktopWidth);
-    int h = std::min(desktop->height, gDesktopHeight);
-    std::vector<SDL_Rect> areas = clippedDamage(damage, w, h);
-    for (const SDL_Rect& a : areas)
-        SDL_UpdateTexture(gTexture, &a, desktopPixel(desktop, a.x, a.y), desktop->width * int(sizeof(uint32_t)));
-    if (!areas.empty()) showAgain();
+    std::vector<uint32_t> row(size_t(a.w));
+    for (int y = a.y; y < a.y + a.h; y++) {
+        const uint32_t* from = desktopPixel(desktop, 0, int(int64_t(y) * desktop->height / target->h));
+        for (int x = a.x; x < a.x + a.w; x++)
+            row[size_t(x - a.x)] = from[int64_t(x) * desktop->width / target->w];
+        SDL_ConvertPixels(a.w, 1, SDL_PIXELFORMAT_RGB888, row.data(), a.w * int(sizeof(uint32_t)), format,
+                          surfacePixel(target, a.x, y), target->pitch);
+    }
 }
 
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
-    if (!gWindow || !desktop) return;
-    if (gRenderer)
-        presentScaled(desktop, damage);
-    else
-        presentToSurface(desktop, damage);
+    if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
+    SDL_Surface* target = SDL_GetWindowSurface(gWindow);
+    if (!target || target->w > desktop->width || target->h > desktop->height) return;
+    // A new window surface holds nothing yet: it takes the whole desktop.
+    std::vector<SDL_Rect> areas =
+        target == gShownSurface ? windowAreas(damage, desktop->width, desktop->height, target->w, target->h)
+                                : std::vector<SDL_Rect>{SDL_Rect{0, 0, target->w, target->h}};
+    gShownSurface = target;
+    if (areas.empty()) return;
+    for (const SDL_Rect& a : areas) copyArea(desktop, target, a);
+    SDL_UpdateWindowSurfaceRects(gWindow, areas.data(), int(areas.size()));
 }
 
 static SDL_Cursor* hostCursor(const CursorResource* c) {

@@ -102,7 +102,7 @@ bool readXwd(const fs::path& p, Screen* out) {
 }
 
 class SdlBackend : public ::testing::Test {
-protected:
+public:
     pid_t xvfb = -1;
     std::string display;
     fs::path dir;
@@ -254,23 +254,50 @@ TEST_F(SdlBackend, DefaultDesktopCoversTheDisplay) {
     EXPECT_EQ(s.at(kScreenWidth / 2, kScreenHeight / 2), kGrey);
 }
 
-TEST_F(SdlBackend, DrawnRectangleIsOnTheScreenWhereItWasDrawn) {
-    startWindowSystem();
+// Opens a desktop of scale times the screen's size, fills scale times (100, 120)-(300, 200)
+// red on a grey window covering it, and checks that the screen shows the red exactly at
+// (100, 120)-(300, 200). Returns the window.
+pf::Window* showRedRectangle(SdlBackend* test, int scale, Screen* s) {
+    test->startWindowSystem(scale * kScreenWidth, scale * kScreenHeight);
     pf::Window* main = makeWindow("MAIN", kGrey, pf::WS_POPUP, pf::WS_EX_TOPMOST, pf::desktopRect(), nullptr);
-    ASSERT_NE(main, nullptr);
+    EXPECT_NE(main, nullptr);
     pf::updateWindow(main);
     pf::DC* dc = pf::getWindowDC(main);
-    pf::fillRect(dc, pf::Rect{100, 120, 300, 200}, kRed);
+    pf::fillRect(dc, pf::Rect{100 * scale, 120 * scale, 300 * scale, 200 * scale}, kRed);
     pf::releaseDC(main, dc);
     pf::present();
+    EXPECT_TRUE(test->screenShows(200, 160, kRed, s));
+    EXPECT_EQ(s->at(100, 120), kRed);
+    EXPECT_EQ(s->at(299, 199), kRed);
+    EXPECT_EQ(s->at(99, 160), kGrey);
+    EXPECT_EQ(s->at(300, 160), kGrey);
+    EXPECT_EQ(s->at(200, 119), kGrey);
+    EXPECT_EQ(s->at(200, 200), kGrey);
+    return main;
+}
+
+TEST_F(SdlBackend, DrawnRectangleIsOnTheScreenWhereItWasDrawn) {
     Screen s;
-    ASSERT_TRUE(screenShows(200, 160, kRed, &s));
-    EXPECT_EQ(s.at(100, 120), kRed);
-    EXPECT_EQ(s.at(299, 199), kRed);
-    EXPECT_EQ(s.at(99, 160), kGrey);
-    EXPECT_EQ(s.at(300, 160), kGrey);
-    EXPECT_EQ(s.at(200, 119), kGrey);
-    EXPECT_EQ(s.at(200, 200), kGrey);
+    showRedRectangle(this, 1, &s);
+}
+
+// A desktop larger than the display is shown scaled down: each window pixel shows the desktop
+// pixel the mouse maps it back to, for the first present and for later damage alike.
+TEST_F(SdlBackend, ScaledDesktopShowsEachDrawingWhereTheMouseFindsIt) {
+    Screen s;
+    pf::Window* main = showRedRectangle(this, 2, &s);
+    ASSERT_NE(main, nullptr);
+    // Damage of odd size and place: desktop pixels 1001 to 1005 are shown by window pixels
+    // 501 and 502 (desktop 1002 and 1004).
+    pf::DC* dc = pf::getWindowDC(main);
+    pf::fillRect(dc, pf::Rect{1001, 1001, 1006, 1006}, kBlue);
+    pf::releaseDC(main, dc);
+    pf::present();
+    ASSERT_TRUE(screenShows(501, 501, kBlue, &s));
+    EXPECT_EQ(s.at(502, 502), kBlue);
+    EXPECT_EQ(s.at(500, 501), kGrey);
+    EXPECT_EQ(s.at(503, 502), kGrey);
+    EXPECT_EQ(s.at(200, 160), kRed);
 }
 
 // The audio thread wakes the program's wait when a sound ends: a long wait for messages
