@@ -686,6 +686,18 @@ static bool runLine(const JourneyLine& line, std::string* message) {
     return false;
 }
 
+// A snapshot file left by an earlier run would stand in for one this run never took.
+static void removeEarlierSnapshots() {
+    for (const JourneyLine& line : gLines) {
+        const std::vector<std::string>& w = line.words;
+        std::string name;
+        if (w[0] == "snapshot" && w.size() >= 2) name = w[1];
+        if (w[0] == "at" && w.size() >= 4 && w[2] == "snapshot") name = w[3];
+        std::error_code error;
+        if (!name.empty()) fs::remove(gJourneyOutput + "/" + gJourneyName + "-" + name + ".png", error);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: journey SCRIPT --sample FOLDER --damaged FOLDER --out FOLDER\n");
@@ -709,10 +721,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: empty or missing script\n", script.c_str());
         return 2;
     }
+    removeEarlierSnapshots();
+    int snapshotFailures = 0;
     while (gNextLine < gLines.size()) {
         const JourneyLine& line = gLines[gNextLine++];
         std::string message;
         if (!runLine(line, &message)) report(script, line, message);
+        // Timed snapshots are taken inside the waits of this line; the backend names the file.
+        if (pf::headless::snapshotFailures() > snapshotFailures)
+            report(script, line, "a timed snapshot could not be written");
+        snapshotFailures = pf::headless::snapshotFailures();
     }
     finishProgram();
     if (gJourneyStartCalled) pf::shutdown();
