@@ -167,9 +167,11 @@ static bool translate(const SDL_Event& e, std::vector<InputEvent>* out, bool* wo
         in.kind = InputEvent::Close;
         break;
     case SDL_WINDOWEVENT:
-        // The host lost what the window showed.
+        // The host lost what the window showed; a new size brings a new surface, which the
+        // next present fills whole.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             showAgain();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) gShownSurface = nullptr;
         return false;
     default:
         return false;
@@ -301,7 +303,7 @@ static uint8_t* surfacePixel(SDL_Surface* s, int x, int y) {
 }
 
 // Copies one window area from the desktop, converting to the window's pixel format and, when
-// the window is smaller than the desktop, taking the nearest desktop pixel.
+// the window is of another size than the desktop, taking the nearest desktop pixel.
 static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect& a) {
     uint32_t format = target->format->format;
     if (target->w == desktop->width && target->h == desktop->height) {
@@ -323,7 +325,7 @@ static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
     SDL_Surface* target = SDL_GetWindowSurface(gWindow);
-    if (!target || target->w > desktop->width || target->h > desktop->height) return;
+    if (!target || target->w <= 0 || target->h <= 0) return;
     // A new window surface holds nothing yet: it takes the whole desktop.
     std::vector<SDL_Rect> areas =
         target == gShownSurface ? windowAreas(damage, desktop->width, desktop->height, target->w, target->h)
