@@ -1,5 +1,4 @@
-// The handlers the scene tables bind, grouped by the screen that owns them. A screen not
-// built yet has its handlers in handlers_pending.cpp.
+// The handlers the scene tables bind, grouped by the screen that owns them.
 #pragma once
 
 #include "framework/qvlib.h"

@@ -6,6 +6,7 @@
 #include "artbook/app_state.h"
 #include "artbook/codes.h"
 #include "artbook/content.h"
+#include "artbook/screen.h"
 #include "artbook/screens/chronology.h"
 #include "artbook/screens/viewer.h"
 
@@ -167,17 +168,13 @@ static void chooseViewerModeTrack() {
     }
 }
 
-static i16 pageOfPeriod(i16 period) {
-    if (period <= 5) return 1;
-    return period <= 9 ? 2 : 3;
-}
-
-// The chronology's narrations one after another; after the last, the introduction with music.
+// The chronology's narrations one after another, the page following each new period; after
+// the last, the introduction with music.
 static void stepNarrationChain(QVEvent* event) {
     if (gPeriod < LAST_PERIOD) {
         gPeriod++;
         QVsetTimerSeconds(1, 0);
-        gChronologyPage = pageOfPeriod(gPeriod);
+        gChronologyPage = chronologyPageOfPeriod(gPeriod);
         gPeriodSlide = 1;
         gNarrationOn = 0;
     } else {
@@ -187,6 +184,7 @@ static void stepNarrationChain(QVEvent* event) {
         gNarrationOn = 1;
     }
     toggleChronologyNarration(event);
+    drawChronologyPage();
 }
 
 // The screen's own track, or the next in turn without per-screen music.
@@ -345,7 +343,7 @@ static void restartSlidesAfterDialog(QVEvent* event) {
         resume.code = EV_VIEWER_RESUME_SLIDES;
         QVpostEvent(&resume, 0);
     } else if (event->to == SCENE_CHRONOLOGY && gPeriod != INTRODUCTION_PERIOD) {
-        QVsetTimerSeconds(1, PERIOD_SLIDE_SECONDS);
+        QVsetTimerSeconds(1, SCREEN_SLIDE_SECONDS);
     }
 }
 

@@ -106,6 +106,12 @@ static void setGroup(i16 group, i16 enabled, i16 visible) {
     QVsetGroupState(group, QV_STATE_LIT, 0);
 }
 
+void setObjectStates(i16 object, i16 enabled, i16 visible, i16 lit) {
+    QVsetObjectState(object, QV_STATE_ENABLED, enabled);
+    QVsetObjectState(object, QV_STATE_VISIBLE, visible);
+    QVsetObjectState(object, QV_STATE_LIT, lit);
+}
+
 void showScreenGroup() {
     setGroup(GROUP_SCREEN, 1, 1);
     setGroup(GROUP_OVERLAY, 0, 0);

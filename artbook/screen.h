@@ -29,6 +29,8 @@ void showPointerIfHidden();
 // The start of every entry: the viewer's background undone (from 3 or 4), black canvas,
 // timer 1 off, windows 2..4 hidden, record files closed.
 void beginScreenEntry(QVEvent* event);
+// One object's enabled, visible and lit states, in that order.
+void setObjectStates(i16 object, i16 enabled, i16 visible, i16 lit);
 // Group 1 shown and enabled, group 2 hidden and disabled, none lit; and the reverse.
 void showScreenGroup();
 void showOverlayGroup();

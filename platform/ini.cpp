@@ -506,8 +506,20 @@ static std::string withKeySet(IniCache* file, const char* section, const char* k
     return head + keyLine + eol + text.substr(after);
 }
 
-static bool writeProfileText(const std::string& path, const char* section, const char* key,
-                             const char* value) {
+// The file's text with each key set in turn: several on a copy parsed again after each.
+static std::string withKeysSet(IniCache* file, const char* section, const char* const* keys,
+                               const char* const* values, int count) {
+    if (count == 1) return withKeySet(file, section, keys[0], values[0]);
+    IniCache edited = *file;
+    for (int k = 0; k < count; ++k) {
+        edited.text = withKeySet(&edited, section, keys[k], values[k]);
+        indexSections(&edited);
+    }
+    return edited.text;
+}
+
+static bool writeProfileText(const std::string& path, const char* section, const char* const* keys,
+                             const char* const* values, int count) {
     std::string target = writeTarget(path);
     if (target.empty()) return false;
     IniCache* file = profileFile(target);
@@ -517,7 +529,7 @@ static bool writeProfileText(const std::string& path, const char* section, const
         if (isReadOnly(target, file->stamp)) return false;
         mode = file->stamp.st_mode & 07777;
     }
-    std::string text = withKeySet(file, section, key, value);
+    std::string text = withKeysSet(file, section, keys, values, count);
     if (!replaceFileAtomically(target, text, mode)) {
         forgetCache();
         return false;
@@ -527,16 +539,28 @@ static bool writeProfileText(const std::string& path, const char* section, const
     return true;
 }
 
+static bool validEntry(const char* section, const char* key, const char* value) {
+    if (!section || !key || !value) return false;
+    if (!*key || !fitsOnALine(section) || !fitsOnALine(key) || !fitsOnALine(value)) return false;
+    return !strchr(key, '=') && !strchr(section, ']');
+}
+
 bool writeProfileString(const char* section, const char* key, const char* value,
                         const char* file) {
-    if (!section || !key || !value || !file) return false;
-    if (!*key || !fitsOnALine(section) || !fitsOnALine(key) || !fitsOnALine(value)) return false;
-    if (strchr(key, '=') || strchr(section, ']')) return false;
+    return writeProfileStrings(section, &key, &value, 1, file);
+}
+
+bool writeProfileStrings(const char* section, const char* const* keys, const char* const* values,
+                         int count, const char* file) {
+    if (!file || !keys || !values || count < 1) return false;
+    for (int k = 0; k < count; ++k) {
+        if (!validEntry(section, keys[k], values[k])) return false;
+    }
     std::string path = profilePath(file);
     if (path.empty()) return false;
     if (!namesAFolder(file) && !makeFolders(folderOf(path))) return false;
     try {
-        return writeProfileText(path, section, key, value);
+        return writeProfileText(path, section, keys, values, count);
     } catch (const std::bad_alloc&) {
         forgetCache();
         return false;

@@ -463,6 +463,10 @@ int getProfileString(const char* section, const char* key, const char* defaultVa
 // atomic; a failure leaves the old file and returns false.
 bool writeProfileString(const char* section, const char* key, const char* value,
                         const char* file);
+// Sets count keys of one section in a single atomic write: all of them, or on a failure
+// (or any key or value writeProfileString would refuse) none.
+bool writeProfileStrings(const char* section, const char* const* keys, const char* const* values,
+                         int count, const char* file);
 
 // ---- Resources ---------------------------------------------------------------------------
 

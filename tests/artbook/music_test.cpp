@@ -382,6 +382,14 @@ TEST_F(MusicTest, AViewerNarrationEndsWithTheTrackItInterrupted) {
     }
 }
 
+// Timer 1's interval for the chronology's 7-second slide show, set on timer 2 to read it.
+i32 periodSlideInterval() {
+    QVsetTimerSeconds(2, 7);
+    i32 interval = gTimers[1].interval;
+    QVsetTimerSeconds(2, 0);
+    return interval;
+}
+
 TEST_F(MusicTest, TheChronologyNarrationsFollowOneAnotherUpToTheIntroduction) {
     struct Case {
         i16 period;
@@ -404,9 +412,13 @@ TEST_F(MusicTest, TheChronologyNarrationsFollowOneAnotherUpToTheIntroduction) {
         EXPECT_EQ(gPeriod, c.nextPeriod) << "period " << c.period;
         EXPECT_EQ(gChronologyPage, c.page) << "period " << c.period;
         EXPECT_EQ(gPeriodSlide, 1) << "period " << c.period;
-        if (c.period < 15) { EXPECT_EQ(gTimers[0].interval, 0) << "period " << c.period; }
-        // The narration switch, not the chain, queues what plays next.
-        EXPECT_EQ(gAppState.currentTrack, 100 + c.period) << "period " << c.period;
+        // The next period's narration with its slide show, or after the last the
+        // introduction, without one, and the chronology's music.
+        bool introduction = c.nextPeriod == 16;
+        EXPECT_EQ(gNarrationOn, introduction ? 0 : 1) << "period " << c.period;
+        EXPECT_EQ(gAppState.currentTrack, introduction ? 4 : 100 + c.nextPeriod) << "period " << c.period;
+        EXPECT_EQ(gAppState.pendingTrack, gAppState.currentTrack) << "period " << c.period;
+        EXPECT_EQ(gTimers[0].interval, introduction ? 0 : periodSlideInterval()) << "period " << c.period;
     }
 }
 

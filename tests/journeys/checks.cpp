@@ -3,7 +3,10 @@
 #include "journey.h"
 
 #include "artbook/app_state.h"
+#include "artbook/music.h"
 #include "artbook/screens/art_book.h"
+#include "artbook/screens/chronology.h"
+#include "artbook/screens/search.h"
 #include "artbook/screens/viewer.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
@@ -196,6 +199,17 @@ static bool checkState(const JourneyLine& line, std::string* message) {
         else if (key == "backgroundBlack") *out = gAppState.backgroundBlack;
         else if (key == "workId") *out = gWorkId;
         else if (key == "origin") *out = gOriginScene;
+        else if (key == "artBookPage") *out = gArtBookPage;
+        else if (key == "category") *out = gSearchCategory;
+        else if (key == "rows") *out = gSearchCount;
+        else if (key == "selection") *out = gSearchSelection;
+        else if (key == "listTop") *out = gSearchListTop;
+        else if (key == "preview") *out = gSearchPreviewChapter * 1000 + gSearchPreviewNumber;
+        else if (key == "page") *out = gChronologyPage;
+        else if (key == "period") *out = gPeriod;
+        else if (key == "slide") *out = gPeriodSlide;
+        else if (key == "narration") *out = gNarrationOn;
+        else if (key == "resume") *out = gAppState.resumeTrack;
         else return false;
         return true;
     };

@@ -18,7 +18,8 @@
 //   (what those screens hand the viewer)
 // Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args)
 // Records: cleartrace (forgets the events dispatched so far)
-// Time: start | wait TICKS | run (until a pass does nothing) | snapshot NAME
+// Time: start | restart (ended and started again, keeping the bookmark file) | wait TICKS
+//   | run (until a pass does nothing) | snapshot NAME
 // Checks: expect WHAT ... (see checks.cpp)
 #include "journey.h"
 
@@ -539,6 +540,21 @@ static void startProgram() {
     if (!gJourneyStarted) gFinished = true;
 }
 
+// The program ended as by F4 and started again on the same content, with the bookmark file
+// it left behind, as a user restarts it.
+static void restartProgram() {
+    finishProgram();
+    std::ifstream saved(pf::profilePath("HANAMO.INI"));
+    gSetup.iniLines.clear();
+    for (std::string line; std::getline(saved, line);) gSetup.iniLines.push_back(line);
+    pf::shutdown();
+    gSetup.options.args.resize(gSetup.options.args.size() - 2);  // the start adds "-d" again
+    gPreInitProc = gProgramPreInit;
+    gJourneyStarted = gFinished = false;
+    gEarlyLines.clear();
+    startProgram();
+}
+
 static void runTicks(long ticks) {
     QVTick target = QVgetTick() + QVTick(ticks);
     while (QVgetTick() < target) {
@@ -647,6 +663,10 @@ static bool runLine(const JourneyLine& line, std::string* message) {
             *message = "at TICKS INPUT";
             return false;
         }
+        return true;
+    }
+    if (w[0] == "restart") {
+        restartProgram();
         return true;
     }
     if (w[0] == "wait" && w.size() == 2 && parseNumber(w[1], &n)) {

@@ -217,6 +217,20 @@ std::vector<std::string> strayFiles(const std::string& folder) {
     return names;
 }
 
+TEST_F(Profiles, ManyKeysAreSetInOneWriteOrNotAtAll) {
+    writeProfile("; kept\n[Other]\nSiori1=77\n[Config]\nSiori2=9\nExtra=x\n");
+    const char* keys[] = {"Siori1", "Siori2", "Siori3"};
+    const char* values[] = {"5", "0", "17"};
+    ASSERT_TRUE(pf::writeProfileStrings("Config", keys, values, 3, "HANAMO.INI"));
+    EXPECT_EQ(profileText(), "; kept\n[Other]\nSiori1=77\n[Config]\nSiori2=0\nExtra=x\nSiori1=5\nSiori3=17\n");
+    // One key the single write refuses refuses them all.
+    const char* bad[] = {"5", "2\nB=3", "1"};
+    EXPECT_FALSE(pf::writeProfileStrings("Config", keys, bad, 3, "HANAMO.INI"));
+    EXPECT_EQ(pf::getProfileInt("Config", "Siori3", -1, "HANAMO.INI"), 17);
+    EXPECT_FALSE(pf::writeProfileStrings("Config", keys, values, 0, "HANAMO.INI"));
+    EXPECT_TRUE(strayFiles(folder).empty());
+}
+
 TEST_F(Profiles, AFailedWriteLeavesTheOldFile) {
     const std::string old = "[Config]\nSiori1=12\n";
     writeProfile(old);
