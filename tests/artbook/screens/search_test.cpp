@@ -120,10 +120,17 @@ TEST_F(SearchScreen, ChoosingACategoryLightsItsButtonAndPreviewsTheFirstRow) {
     EXPECT_TRUE(objectShown(PREVIEW));
     EXPECT_EQ(objectPicture(PREVIEW), contentFile("DAT\\02\\S\\001.BMP"));
 
-    choose(3);  // a heading first: nothing to preview
+    dispatch(EV_SEARCH_MAGNIFIER, MAGNIFIER);
+    EXPECT_EQ(objectPicture(LARGE_VIEW_PICTURE), contentFile("DAT\\02\\LLO\\001.JPG"));
+    dispatch(EV_CLOSE_OVERLAY, LARGE_VIEW_CATCHER);
+
+    choose(3);  // a heading first: nothing to preview, nor to show large
     EXPECT_EQ(gSearchPreviewChapter, 0);
     EXPECT_FALSE(objectShown(PREVIEW));
     EXPECT_TRUE(objectEnabled(SLIDE_SHOW));
+    dispatch(EV_SEARCH_MAGNIFIER, MAGNIFIER);
+    EXPECT_TRUE(objectShown(LARGE_VIEW_PICTURE));
+    EXPECT_EQ(objectPicture(LARGE_VIEW_PICTURE), "");
 }
 
 TEST_F(SearchScreen, ATitleAsLongAsTheRowIsCutAtItsEnd) {
