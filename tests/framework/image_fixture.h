@@ -111,4 +111,22 @@ inline Picture drawnPixels(const QVDIB* dib, int width, int height) {
     return out;
 }
 
+// A 24-bit BMP file, with its file header, of one 0x00RRGGBB colour.
+inline std::string solidBmpFile(int32_t w, int32_t h, uint32_t colour) {
+    BmpFile f;
+    f.width = w;
+    f.height = h;
+    size_t stride = size_t((w * 3 + 3) / 4 * 4);
+    f.pixels.assign(stride * size_t(h), 0);
+    for (int32_t y = 0; y < h; y++)
+        for (int32_t x = 0; x < w; x++) {
+            uint8_t* p = &f.pixels[size_t(y) * stride + size_t(x) * 3];
+            p[0] = uint8_t(colour);
+            p[1] = uint8_t(colour >> 8);
+            p[2] = uint8_t(colour >> 16);
+        }
+    std::vector<uint8_t> bytes = writeBmp(f);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace imagetest

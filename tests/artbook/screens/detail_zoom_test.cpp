@@ -274,24 +274,6 @@ TEST_F(Zoom800, LeavingTheViewFreesThePictureAndForgetsIt) {
 
 // ---- On content made for the test --------------------------------------------------------
 
-// A 24-bit BMP of one colour.
-std::string solidBmp(i32 w, i32 h, pf::Rgb colour) {
-    imagetest::BmpFile f;
-    f.width = w;
-    f.height = h;
-    size_t stride = size_t((w * 3 + 3) / 4 * 4);
-    f.pixels.assign(stride * size_t(h), 0);
-    for (i32 y = 0; y < h; y++)
-        for (i32 x = 0; x < w; x++) {
-            u8* px = &f.pixels[size_t(y) * stride + size_t(x) * 3];
-            px[0] = u8(colour);
-            px[1] = u8(colour >> 8);
-            px[2] = u8(colour >> 16);
-        }
-    std::vector<uint8_t> bytes = imagetest::writeBmp(f);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Details whose every field is filled to its last byte without a zero, and zoom pictures
 // smaller than the canvas.
 class ZoomOnMadeContent : public StartedArtBookTest {
@@ -304,7 +286,7 @@ protected:
         std::memset(mokRecordBytes(&t, 1), 'a', 960);
         std::vector<uint8_t> bytes = mokEncode(t, MOK_LITTLE_ENDIAN);
         content.write("MOK/009.MOK", std::string(bytes.begin(), bytes.end()));
-        content.write("RES/ZOOM/001.BMP", solidBmp(300, 200, pf::rgb(200, 30, 30)));
+        content.write("RES/ZOOM/001.BMP", imagetest::solidBmpFile(300, 200, pf::rgb(200, 30, 30)));
     }
     void SetUp() override {
         StartedArtBookTest::SetUp();

@@ -54,24 +54,6 @@ QVDIB* solidDIB(i32 w, i32 h, pf::Rgb colour) {
     return dib;
 }
 
-// A 24-bit BMP file of one colour.
-std::string solidBmpFile(i32 w, i32 h, pf::Rgb colour) {
-    imagetest::BmpFile f;
-    f.width = w;
-    f.height = h;
-    size_t stride = size_t((w * 3 + 3) / 4 * 4);
-    f.pixels.assign(stride * size_t(h), 0);
-    for (i32 y = 0; y < h; y++)
-        for (i32 x = 0; x < w; x++) {
-            u8* p = &f.pixels[size_t(y) * stride + size_t(x) * 3];
-            p[0] = u8(colour);
-            p[1] = u8(colour >> 8);
-            p[2] = u8(colour >> 16);
-        }
-    std::vector<uint8_t> bytes = imagetest::writeBmp(f);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 class ObjectTypes : public StartedArtBookTest {
 protected:
     ObjectTypes() : StartedArtBookTest(1024, 768, "-800") {}
@@ -421,7 +403,7 @@ protected:
 TEST_F(PictureView, SmallPictureIsCentredAndOnlyItIsClickable) {
     QVObject* obj = preview();
     ASSERT_NE(obj, nullptr);
-    content.write("P.BMP", solidBmpFile(51, 30, kBlue));
+    content.write("P.BMP", imagetest::solidBmpFile(51, 30, kBlue));
     setPath(obj, content.at("P.BMP"));
     const RECT d = obj->drawRect;
     fillBack(1, d, kRed);
@@ -454,8 +436,8 @@ TEST_F(PictureView, FileKindComesFromAnUpperCaseJpgInThePath) {
     ASSERT_TRUE(std::filesystem::exists(jpeg));
     std::filesystem::copy_file(jpeg, content.at("A.JPG"));
     std::filesystem::copy_file(jpeg, content.at("A.jpg"));
-    content.write("B.BMP", solidBmpFile(20, 10, kBlue));
-    content.write("B.jpg", solidBmpFile(20, 10, kGreen));
+    content.write("B.BMP", imagetest::solidBmpFile(20, 10, kBlue));
+    content.write("B.jpg", imagetest::solidBmpFile(20, 10, kGreen));
     struct Case {
         const char* file;
         bool loads;
@@ -479,7 +461,7 @@ TEST_F(PictureView, ClickCatcherDrawsNothingAndCursorFollowsP1) {
     ASSERT_NE(obj, nullptr);
     ASSERT_NE(gReturnCursor, nullptr);
     ASSERT_NE(gMagnifierCursor, nullptr);
-    content.write("P.BMP", solidBmpFile(20, 20, kBlue));
+    content.write("P.BMP", imagetest::solidBmpFile(20, 20, kBlue));
     setPath(obj, content.at("P.BMP"));
     const RECT d = obj->drawRect;
     const i32 x = midX(d), y = midY(d);
