@@ -47,5 +47,10 @@ pf::Window* controlById(int id);
 // Canvas coordinates on the desktop, by the program's origin and scale.
 POINT canvasToDesktop(int x, int y);
 
+// "monkey COUNT SEED": that many random moves, clicks, drags and keys, none of which quits.
+bool runMonkey(const JourneyLine& line, std::string* message);
+// Called from inside a dialog's or message box's loop: the monkey's turn in it.
+void monkeyInsideModal();
+
 // Runs one "expect" line; false with a message that names what differed.
 bool runCheck(const JourneyLine& line, std::string* message);

@@ -14,6 +14,7 @@
 //   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
 //   (lines after a modal box or dialog opens run inside its loop up to the next wait)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
+//   | monkey COUNT SEED (random moves, clicks, drags and keys, into dialogs too; none quits)
 //   | set search ROW CHAPTER NUMBER | set searchCount|searchSelection|period|periodSlide|poem N
 //   (what those screens hand the viewer)
 // Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args)
@@ -415,6 +416,7 @@ static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intpt
     if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
     if (pf::currentDialog()) gDialogLog.push_back(pf::dialogTemplateId(pf::currentDialog()));
     runLinesInsideModal();
+    monkeyInsideModal();
     return 0;
 }
 
@@ -685,6 +687,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         return message->empty();
     }
     if (w[0] == "set") return setViewerSource(line, message);
+    if (w[0] == "monkey") return runMonkey(line, message);
     if (w[0] == "cleartrace") {
         QVclearTrace();
         return true;
