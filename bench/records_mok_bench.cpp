@@ -1,5 +1,6 @@
 // Record-file speed: opening a 212-record works file whole and reading every record, and a
 // selection over it, each also given as a multiple of reading the same file with one read.
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/mok.h"
 #include "records/mok_writer.h"

@@ -4,6 +4,7 @@
 // Input: one flags byte (bit 0 load whole, bits 1-2 the number of conditions, bits 3-7 the
 // buffer size in units of 16 bytes), then per condition a field byte (signed), an operator,
 // a connective and a value length (0-15) followed by the value; the rest is the file.
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "records/mok.h"
 

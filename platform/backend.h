@@ -46,6 +46,11 @@ struct Backend {
     bool (*startAudio)(int rate, int channels, AudioMixProc mix, void* user);
     void (*stopAudio)();
     void (*lockAudio)(bool lock);
+    // A modal dialog's loop with nothing to deliver: true when the backend acted on the dialog
+    // (headless: the next step of its script), false to let the loop wait for input.
+    bool (*driveModal)(Window* dlg);
+    // The modal dialog ended.
+    void (*endModal)(Window* dlg);
 };
 
 const Backend* sdlBackend();

@@ -2,7 +2,6 @@
 // keyboard interface, and the dialog toolkit's controls: buttons (push, default, check box,
 // radio), static text and the horizontal scroll bar.
 #include "platform/dialogs.h"
-#include "platform/headless/dialog_driver.h"
 #include "platform/text.h"
 #include "platform/winsys.h"
 
@@ -246,7 +245,7 @@ static void runDialogLoop(Window* dlg, DialogState* s) {
     while (!s->done && liveWindow(dlg)) {
         Msg m;
         if (!peekMessage(&m, nullptr, 0, 0, true)) {
-            if (!headless::driveDialog(dlg)) waitUntil(clockMs() + kWaitSliceMs, true);
+            if (!backend()->driveModal(dlg)) waitUntil(clockMs() + kWaitSliceMs, true);
             continue;
         }
         if (m.message == WM_QUIT) {
@@ -314,7 +313,7 @@ intptr_t dialogBox(int templateId, Window* owner, DialogProc proc, intptr_t init
         setFocus(focusFirst && first ? first : dlg);
         runDialogLoop(dlg, &state);
     }
-    headless::forgetDialog(dlg);
+    backend()->endModal(dlg);
     // The owner comes back first, so that activation can pass to it.
     if (ownerWasEnabled) enableWindow(ownerTop, true);
     destroyWindow(dlg);

@@ -249,8 +249,6 @@ void setWindowTitle(Window* wnd, const char* titleCp932);
 std::string windowTitle(const Window* wnd);  // CP932
 std::string windowClassName(const Window* wnd);
 Window* windowOwner(const Window* wnd);
-// Top-level windows front to back (for tests and journeys).
-std::vector<Window*> windowsInZOrder();
 
 // Activation and keyboard focus; the notifications are posted, never sent.
 Window* activeWindow();
@@ -281,8 +279,6 @@ intptr_t defWindowProc(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPa
 // The system's modal message box: its own loop keeps delivering messages to other
 // windows while input to them is withheld. Returns IDOK.
 int messageBox(Window* owner, const char* textCp932, const char* captionCp932, uint32_t flags);
-// The text and caption of the message box up now, for tests; false when none is up.
-bool currentMessageBox(std::string* text, std::string* caption);
 
 // ---- Input state -------------------------------------------------------------------------
 
@@ -443,9 +439,6 @@ const char* folderProblem(const char* path);
 bool readWholeFile(const char* path, std::vector<uint8_t>* out);
 // A stdio stream for a content path (for library decoders), null when missing.
 FILE* openStdioFile(const char* path);
-// Content paths opened so far, in order, as given (for tests and journeys).
-const std::vector<std::string>& openedFiles();
-void clearOpenedFiles();
 
 // ---- INI profiles ------------------------------------------------------------------------
 

@@ -6,10 +6,11 @@
 //
 // Comments, u8/u/U/L literals and everything outside literals are copied as they stand;
 // a raw string with non-ASCII text is an error, because escapes mean nothing there.
+#include "tools/cp932.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iconv.h>
 #include <string>
 
 static std::string gSource;
@@ -22,30 +23,14 @@ static std::string gPath;
     exit(1);
 }
 
-static size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
 // The CP932 bytes of one UTF-8 character as octal escapes.
 static std::string escapedCp932(size_t at, const std::string& character) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == (iconv_t)-1) fail(at, "iconv has no CP932");
-    std::string in = character;
-    char out[8];
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out;
-    size_t outLeft = sizeof out;
-    size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == (size_t)-1) fail(at, "a character without a CP932 form in a literal");
+    std::string bytes;
+    if (!convertToCp932(character, &bytes)) fail(at, "a character without a CP932 form in a literal");
     std::string escapes;
     char octal[8];
-    for (char* p = out; p < outPtr; ++p) {
-        snprintf(octal, sizeof octal, "\\%03o", (unsigned char)*p);
+    for (char c : bytes) {
+        snprintf(octal, sizeof octal, "\\%03o", (unsigned char)c);
         escapes += octal;
     }
     return escapes;
@@ -68,7 +53,7 @@ static size_t copyLiteral(size_t at, bool convert, std::string* out) {
             *out += gSource.substr(i, 2);
             i += 2;
         } else if ((unsigned char)c >= 0x80 && convert) {
-            size_t n = utf8Length((unsigned char)c);
+            size_t n = utf8CharacterLength((unsigned char)c);
             *out += escapedCp932(i, gSource.substr(i, n));
             i += n;
         } else {

@@ -1,39 +1,15 @@
 // Drawing helpers shared by the artwork and sample-content generators.
 #include "tools/paint.h"
 
+#include "tools/cp932.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iconv.h>
 
 std::string utf8ToCp932(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == iconv_t(-1)) return utf8;
     std::string out;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        // One UTF-8 character at a time, so that an unknown one costs only itself.
-        size_t n = 1;
-        unsigned char c = uint8_t(utf8[i]);
-        if (c >= 0xF0) n = 4;
-        else if (c >= 0xE0) n = 3;
-        else if (c >= 0xC0) n = 2;
-        n = std::min(n, utf8.size() - i);
-        char in[4] = {};
-        std::copy(utf8.begin() + long(i), utf8.begin() + long(i + n), in);
-        char buffer[8] = {};
-        char* inPtr = in;
-        char* outPtr = buffer;
-        size_t inLeft = n, outLeft = sizeof buffer;
-        if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
-            out += '?';
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        } else {
-            out.append(buffer, size_t(outPtr - buffer));
-        }
-        i += n;
-    }
-    iconv_close(cd);
+    convertToCp932(utf8, &out);  // a character CP932 lacks is drawn as '?'
     return out;
 }
 

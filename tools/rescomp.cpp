@@ -20,13 +20,14 @@
 //
 // The generated list has lines "ID FILE" (relative to the list), one per generated bitmap,
 // each a BMP file or packed DIB of the declared size.
+#include "tools/cp932.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iconv.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,17 +179,8 @@ static int parseCoordinate(const std::string& word) {
 static std::string toCp932(const std::string& word) {
     if (!isText(word)) fail("expected a quoted text, got " + word);
     std::string utf8 = word.substr(1);
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == (iconv_t)-1) fail("iconv has no CP932");
-    std::string out(utf8.size() * 2 + 1, '\0');
-    char* in = utf8.data();
-    size_t inLeft = utf8.size();
-    char* put = out.data();
-    size_t outLeft = out.size();
-    size_t done = iconv(cd, &in, &inLeft, &put, &outLeft);
-    iconv_close(cd);
-    if (done == (size_t)-1) fail("text is not UTF-8 or has no CP932 form: " + utf8);
-    out.resize(out.size() - outLeft);
+    std::string out;
+    if (!convertToCp932(utf8, &out)) fail("text is not UTF-8 or has no CP932 form: " + utf8);
     return out;
 }
 

@@ -46,7 +46,7 @@ int controlValue(int id);
 std::string controlText(int id);
 bool controlEnabled(int id);
 
-// ---- For the dialog loop -----------------------------------------------------------------
+// ---- The backend's modal hooks (driveModal, endModal) ------------------------------------
 
 // Runs the next step of dlg's script; true when it did something. A headless dialog that has
 // nothing left to run while the backend's own script is done is closed after a minute of

@@ -69,3 +69,17 @@ int beeps();
 uint64_t mixedFrames();
 
 }  // namespace pf::headless
+
+// ---- What the window system did, on either backend (for tests and journeys) --------------
+
+namespace pf {
+
+// Top-level windows front to back.
+std::vector<Window*> windowsInZOrder();
+// The text and caption of the message box up now; false when none is up.
+bool currentMessageBox(std::string* text, std::string* caption);
+// Content paths opened so far, in order, as given.
+const std::vector<std::string>& openedFiles();
+void clearOpenedFiles();
+
+}  // namespace pf

@@ -1,4 +1,5 @@
 // The headless backend: a virtual desktop and clock, input from a timeline, silent audio.
+#include "platform/headless/dialog_driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
 
@@ -338,6 +339,8 @@ const Backend* headlessBackend() {
         headless::startAudio,
         headless::stopAudio,
         headless::lockAudio,
+        headless::driveDialog,
+        headless::forgetDialog,
     };
     return &table;
 }

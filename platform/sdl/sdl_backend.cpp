@@ -425,6 +425,13 @@ static void lockAudio(bool lock) {
         SDL_UnlockAudioDevice(gAudio);
 }
 
+// A dialog on the real desktop is driven by its user alone.
+static bool driveModal(Window*) {
+    return false;
+}
+
+static void endModal(Window*) {}
+
 }  // namespace pf::sdl
 
 namespace pf {
@@ -446,6 +453,8 @@ const Backend* sdlBackend() {
         sdl::startAudio,
         sdl::stopAudio,
         sdl::lockAudio,
+        sdl::driveModal,
+        sdl::endModal,
     };
     return &table;
 }

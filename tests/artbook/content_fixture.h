@@ -3,9 +3,9 @@
 #pragma once
 
 #include "artbook/content.h"
+#include "tools/cp932.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <fstream>
@@ -14,16 +14,8 @@
 
 // The CP932 bytes of a UTF-8 text.
 inline std::string cp932(const char* utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    EXPECT_NE(cd, iconv_t(-1));
-    std::string out(std::strlen(utf8) * 2 + 1, '\0');
-    char* in = const_cast<char*>(utf8);
-    size_t inLeft = std::strlen(utf8);
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    EXPECT_NE(iconv(cd, &in, &inLeft, &dst, &outLeft), size_t(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - outLeft);
+    std::string out;
+    EXPECT_TRUE(convertToCp932(utf8, &out)) << utf8;
     return out;
 }
 

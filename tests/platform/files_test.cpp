@@ -1,5 +1,6 @@
 // Content files: case-insensitive resolution of content paths, the whole-file calls and
 // their edges, whole-file reads, stdio streams and the log of opened paths.
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "temp_folder.h"
 

@@ -1,0 +1,147 @@
+// The layering of the program's sources: includes point down only (artbook above framework
+// and records, both above platform), no layer includes another layer's internal headers, the
+// window system's shared code names no backend, and each host library stays in the layer that
+// wraps it. Tests, tools, benchmarks and fuzz targets are outside the layers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Layer {
+    const char* folder;
+    int level;
+};
+const Layer kLayers[] = {{"platform", 0}, {"records", 1}, {"framework", 1}, {"artbook", 2}};
+
+// Headers, or folders of them, that only the sources of their own layer include.
+const char* const kInternalHeaders[] = {
+    "platform/internal.h", "platform/winsys.h", "platform/backend.h", "platform/stretch.h",
+    "platform/headless/", "platform/sdl/",
+};
+// The backends: the rest of the window system reaches them through backend.h only.
+const char* const kBackendFolders[] = {"platform/headless/", "platform/sdl/"};
+
+struct HostHeader {
+    const char* prefix;
+    const char* allowedIn;  // a folder or one source
+};
+const HostHeader kHostHeaders[] = {
+    {"SDL", "platform/"},         {"ft2build.h", "platform/"}, {"freetype/", "platform/"},
+    {"fontconfig/", "platform/"}, {"iconv.h", "platform/"},    {"png.h", "platform/"},
+    {"jpeglib.h", "framework/jpeg.cpp"},
+};
+
+bool startsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The layer a path of the tree lies in; null outside the layers.
+const Layer* layerOf(const std::string& path) {
+    for (const Layer& layer : kLayers)
+        if (startsWith(path, std::string(layer.folder) + "/")) return &layer;
+    return nullptr;
+}
+
+bool inAny(const std::string& path, const char* const* prefixes, size_t count) {
+    for (size_t k = 0; k < count; k++)
+        if (startsWith(path, prefixes[k])) return true;
+    return false;
+}
+
+// What is wrong with source (a path of the tree) including header; empty when nothing is.
+// A quoted header without a folder lies beside the source.
+std::string includeFault(const std::string& source, const std::string& header, bool angled) {
+    if (angled) {
+        for (const HostHeader& host : kHostHeaders)
+            if (startsWith(header, host.prefix) && !startsWith(source, host.allowedIn))
+                return "host library header outside " + std::string(host.allowedIn);
+        return "";
+    }
+    std::string path = header;
+    if (header.find('/') == std::string::npos)
+        path = std::filesystem::path(source).parent_path().string() + "/" + header;
+    const Layer* from = layerOf(source);
+    const Layer* to = layerOf(path);
+    if (!to) return "header outside the layers";
+    if (from == to) {
+        bool sharedCode = !inAny(source, kBackendFolders, std::size(kBackendFolders));
+        if (sharedCode && inAny(path, kBackendFolders, std::size(kBackendFolders)))
+            return "a backend's header in the window system's shared code";
+        return "";
+    }
+    if (to->level >= from->level) return "header of a layer above or beside";
+    if (inAny(path, kInternalHeaders, std::size(kInternalHeaders)))
+        return "internal header of " + std::string(to->folder);
+    return "";
+}
+
+TEST(Layering, TheRulesTellAllowedIncludesFromFaults) {
+    struct Case {
+        const char* source;
+        const char* header;
+        bool angled;
+        const char* faultStart;  // "" for an allowed include
+    };
+    const Case cases[] = {
+        {"artbook/screen.cpp", "framework/qvlib.h", false, ""},
+        {"artbook/types/combo_box.cpp", "platform/controls.h", false, ""},
+        {"artbook/startup.cpp", "records/mok.h", false, ""},
+        {"artbook/types/kit.cpp", "kit.h", false, ""},
+        {"platform/backend.h", "internal.h", false, ""},
+        {"platform/headless/headless.h", "platform/backend.h", false, ""},
+        {"platform/headless/headless_backend.cpp", "platform/headless/dialog_driver.h", false, ""},
+        {"framework/jpeg.cpp", "jpeglib.h", true, ""},
+        {"platform/text.cpp", "ft2build.h", true, ""},
+        {"artbook/types/kit.cpp", "platform/winsys.h", false, "internal header of platform"},
+        {"framework/windows.cpp", "platform/headless/headless.h", false, "internal header of platform"},
+        {"artbook/music.cpp", "platform/sdl/sdl_backend.h", false, "internal header of platform"},
+        {"framework/text.cpp", "artbook/codes.h", false, "header of a layer above"},
+        {"platform/files.cpp", "records/mok.h", false, "header of a layer above"},
+        {"records/mok.cpp", "framework/qvlib.h", false, "header of a layer above or beside"},
+        {"artbook/screen.cpp", "tests/platform/temp_folder.h", false, "header outside the layers"},
+        {"platform/dialogs.cpp", "platform/headless/dialog_driver.h", false, "a backend's header"},
+        {"records/mok.cpp", "SDL2/SDL.h", true, "host library header"},
+        {"framework/image.cpp", "jpeglib.h", true, "host library header"},
+        {"artbook/types/kit.cpp", "iconv.h", true, "host library header"},
+    };
+    for (const Case& c : cases) {
+        std::string fault = includeFault(c.source, c.header, c.angled);
+        if (c.faultStart[0] == 0) {
+            EXPECT_EQ(fault, "") << c.source << " including " << c.header;
+        } else {
+            EXPECT_TRUE(startsWith(fault, c.faultStart)) << c.source << " including " << c.header << ": " << fault;
+        }
+    }
+}
+
+TEST(Layering, EveryLayerSourceKeepsTheRules) {
+    const std::filesystem::path root = HANAMO_SOURCE_DIR;
+    const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
+    std::vector<std::string> faults;
+    int read = 0;
+    for (const Layer& layer : kLayers) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / layer.folder)) {
+            std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::string source = std::filesystem::relative(entry.path(), root).generic_string();
+            std::ifstream in(entry.path());
+            read++;
+            std::string line;
+            std::smatch m;
+            while (std::getline(in, line)) {
+                if (!std::regex_search(line, m, includeLine)) continue;
+                std::string fault = includeFault(source, m[2].str(), m[1].str() == "<");
+                if (!fault.empty()) faults.push_back(source + ": " + m[2].str() + ": " + fault);
+            }
+        }
+    }
+    EXPECT_GT(read, 0) << "no sources under " << root;
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+}  // namespace
