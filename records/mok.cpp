@@ -4,6 +4,8 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -18,6 +20,7 @@ struct MokSlot {
     uint8_t* data = nullptr;     // all records in the machine's order, when loaded whole
     int32_t* selection = nullptr;
     int32_t selectionCount = 0;
+    bool selectionAll = false;   // every record, 1 to selectionCount, with no block
 };
 
 // One condition of a selection, prepared once for the whole scan.
@@ -118,6 +121,22 @@ static void releaseSlot(MokSlot* slot) {
 
 static bool isOpenHandle(MokHandle handle) {
     return handle >= 1 && handle <= gMokCount;
+}
+
+static void releaseSelection(MokSlot* slot) {
+    std::free(slot->selection);
+    slot->selection = nullptr;
+    slot->selectionCount = 0;
+    slot->selectionAll = false;
+}
+
+static bool hasSelection(const MokSlot* slot) {
+    return slot->selection || slot->selectionAll;
+}
+
+// The record number at position i (0-based) of the selection.
+static int32_t selectedAt(const MokSlot* slot, int32_t i) {
+    return slot->selectionAll ? i + 1 : slot->selection[i];
 }
 
 static bool hasRecords(const MokSlot* slot) {
@@ -244,29 +263,53 @@ int16_t mokClose(const int16_t* handles, int16_t count) {
 
 // ---- Reading -----------------------------------------------------------------------------
 
-// Reads `bytes` bytes of records from record `first` on of a file opened on demand, in the
-// machine's order. A record cut by the end of the buffer is read whole into a block of its
-// own, so its bytes are the same as a loaded file's.
-static int16_t readOnDemand(const MokSlot* slot, int32_t first, int64_t bytes, uint8_t* buffer) {
-    const MokHeader* h = headerOf(slot);
-    int64_t length = h->recordLength;
-    int64_t position = headerSize(h->fieldCount) + length * (first - 1);
+// Reads count bytes at position of a file opened on demand.
+static int16_t readAt(const MokSlot* slot, int64_t position, uint8_t* out, int64_t count) {
     if (pf::seekFile(slot->file, long(position), 0) != long(position)) return MOK_ERR_SEEK;
+    return readExactly(slot->file, out, count) ? MOK_OK : MOK_ERR_READ;
+}
+
+static int64_t recordPosition(const MokSlot* slot, int32_t r) {
+    const MokHeader* h = headerOf(slot);
+    return headerSize(h->fieldCount) + int64_t(h->recordLength) * (r - 1);
+}
+
+// The first `rest` bytes of record r of a file opened on demand, as a loaded file would
+// give them: an integer field cut by the end is read whole and converted before its part
+// is copied. Only `rest` bytes are read, however long the record claims to be.
+static int16_t readRecordPart(const MokSlot* slot, int32_t r, int64_t rest, uint8_t* out) {
+    int64_t position = recordPosition(slot, r);
+    int16_t result = readAt(slot, position, out, rest);
+    if (result != MOK_OK || isLittleEndianMark(slot->header)) return result;
+    for (int k = 1; k <= headerOf(slot)->fieldCount; k++) {
+        const MokField* f = fieldOf(slot, k);
+        if (f->type != MOK_FIELD_INT16 && f->type != MOK_FIELD_INT32) continue;
+        int32_t width = mokFieldWidth(f);
+        if (f->offset >= rest) continue;
+        if (f->offset + width <= rest) {
+            width == 2 ? swap16At(out + f->offset) : swap32At(out + f->offset);
+            continue;
+        }
+        uint8_t whole[4];
+        result = readAt(slot, position + f->offset, whole, width);
+        if (result != MOK_OK) return result;
+        width == 2 ? swap16At(whole) : swap32At(whole);
+        std::memcpy(out + f->offset, whole, size_t(rest - f->offset));
+    }
+    return MOK_OK;
+}
+
+// Reads `bytes` bytes of records from record `first` on of a file opened on demand, in the
+// machine's order; a record cut by the end of the buffer gives its first bytes.
+static int16_t readOnDemand(const MokSlot* slot, int32_t first, int64_t bytes, uint8_t* buffer) {
+    int64_t length = headerOf(slot)->recordLength;
     int64_t whole = length > 0 ? bytes / length : 0;
-    if (!readExactly(slot->file, buffer, whole * length)) return MOK_ERR_READ;
+    int16_t result = readAt(slot, recordPosition(slot, first), buffer, whole * length);
+    if (result != MOK_OK) return result;
     mokSwapLoaded(slot, buffer, whole);
     int64_t rest = bytes - whole * length;
     if (rest == 0) return MOK_OK;
-    uint8_t* record = static_cast<uint8_t*>(allocBlock(length));
-    if (!record) return MOK_ERR_NO_MEMORY;
-    int16_t result = MOK_ERR_READ;
-    if (readExactly(slot->file, record, length)) {
-        mokSwapLoaded(slot, record, 1);
-        std::memcpy(buffer + whole * length, record, size_t(rest));
-        result = MOK_OK;
-    }
-    std::free(record);
-    return result;
+    return readRecordPart(slot, int32_t(first + whole), rest, buffer + whole * length);
 }
 
 // Copies `bytes` bytes of records from record `first` on, from memory or from the file.
@@ -298,18 +341,13 @@ int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buff
 
 // ---- Selecting ---------------------------------------------------------------------------
 
-// Replaces the selection by every record number; the count, or MOK_ERR_NO_MEMORY with no
-// selection left.
+// Replaces the selection by every record number, kept as a range: a file that claims a
+// thousand million records costs no block. The count.
 static int32_t selectAll(MokSlot* slot) {
-    std::free(slot->selection);
-    slot->selection = nullptr;
-    slot->selectionCount = 0;
-    int32_t count = headerOf(slot)->recordCount;
-    slot->selection = static_cast<int32_t*>(allocBlock(int64_t(count) * 4));
-    if (!slot->selection) return MOK_ERR_NO_MEMORY;
-    for (int32_t r = 1; r <= count; r++) slot->selection[r - 1] = r;
-    slot->selectionCount = count;
-    return count;
+    releaseSelection(slot);
+    slot->selectionAll = true;
+    slot->selectionCount = headerOf(slot)->recordCount;
+    return slot->selectionCount;
 }
 
 // Leading white space, an optional sign, decimal digits up to the first other byte; wraps
@@ -396,17 +434,48 @@ static bool textHolds(const MokCondition* c, const uint8_t* field) {
     return orderingHolds(c->op, std::memcmp(c->value, gMokTextBuf, size_t(declared)));
 }
 
-static bool conditionHolds(const MokCondition* c, const uint8_t* record) {
-    const uint8_t* field = record + c->field->offset;
+static bool conditionHolds(const MokCondition* c, const uint8_t* field) {
     if (c->field->type == MOK_FIELD_TEXT) return textHolds(c, field);
     return integerHolds(c, field);
 }
 
+// The bytes a condition tests: text fields as far as the scratch buffer takes them.
+static int32_t testedWidth(const MokField* field) {
+    if (field->type == MOK_FIELD_TEXT) return std::min<int32_t>(field->length, MOK_TEXT_BUF_SIZE - 1);
+    return mokFieldWidth(field);
+}
+
+// Record r of a selection scan: in memory, or read field by field from a file opened on
+// demand into a block of the widest tested field.
+struct MokScanRecord {
+    const MokSlot* slot;
+    int32_t r;
+    uint8_t* fieldBlock;  // files opened on demand
+    int16_t error;        // MOK_OK, or the first read error
+};
+
+static const uint8_t* fieldBytes(MokScanRecord* rec, const MokField* field) {
+    const MokSlot* slot = rec->slot;
+    if (slot->data) return slot->data + int64_t(headerOf(slot)->recordLength) * (rec->r - 1) + field->offset;
+    int32_t width = testedWidth(field);
+    rec->error = readAt(slot, recordPosition(slot, rec->r) + field->offset, rec->fieldBlock, width);
+    if (rec->error != MOK_OK) return nullptr;
+    if (!isLittleEndianMark(slot->header)) {
+        if (field->type == MOK_FIELD_INT16) swap16At(rec->fieldBlock);
+        else if (field->type == MOK_FIELD_INT32) swap32At(rec->fieldBlock);
+    }
+    return rec->fieldBlock;
+}
+
 // OR binds tighter than AND: every group of OR-joined conditions needs one that holds.
-static bool recordAdmitted(const std::vector<MokCondition>& conditions, const uint8_t* record) {
+static bool recordAdmitted(const std::vector<MokCondition>& conditions, MokScanRecord* rec) {
     bool groupHolds = false;
     for (size_t j = 0; j < conditions.size(); j++) {
-        if (!groupHolds) groupHolds = conditionHolds(&conditions[j], record);
+        if (!groupHolds) {
+            const uint8_t* field = fieldBytes(rec, conditions[j].field);
+            if (!field) return false;
+            groupHolds = conditionHolds(&conditions[j], field);
+        }
         bool last = j + 1 == conditions.size();
         if (!last && conditions[j].connective == MOK_OR) continue;
         if (!groupHolds) return false;
@@ -424,34 +493,47 @@ static bool conditionsUsable(const MokSlot* slot, const int16_t* fields, int16_t
     return true;
 }
 
-// Scans the base (the current selection) into result; the admitted count, or a read error
-// of a file opened on demand.
+// Appends r to a result block that grows as records are admitted; false when it cannot.
+static bool appendSelected(int32_t** block, int32_t* capacity, int32_t count, int32_t r) {
+    if (count == *capacity) {
+        int32_t grown = *capacity < 256 ? 256 : (*capacity > INT32_MAX / 2 ? INT32_MAX : *capacity * 2);
+        if (grown == *capacity) return false;
+        void* moved = std::realloc(*block, size_t(grown) * 4);
+        if (!moved) return false;
+        *block = static_cast<int32_t*>(moved);
+        *capacity = grown;
+    }
+    (*block)[count] = r;
+    return true;
+}
+
+// Scans the base (the current selection) into *result, a block as large as the records
+// admitted; the admitted count, MOK_ERR_NO_MEMORY, or a read error of a file opened on
+// demand. *result is null or a block the caller frees.
 static int32_t scanSelection(const MokSlot* slot, const std::vector<MokCondition>& conditions,
-                             int32_t* result) {
-    const MokHeader* h = headerOf(slot);
-    int64_t length = h->recordLength;
-    uint8_t* record = nullptr;
+                             int32_t** result) {
+    *result = nullptr;
+    MokScanRecord rec{slot, 0, nullptr, MOK_OK};
     if (!slot->data) {
-        record = static_cast<uint8_t*>(allocBlock(length));
-        if (!record) return MOK_ERR_NO_MEMORY;
+        int32_t widest = 1;
+        for (const MokCondition& c : conditions) widest = std::max(widest, testedWidth(c.field));
+        rec.fieldBlock = static_cast<uint8_t*>(allocBlock(widest));
+        if (!rec.fieldBlock) return MOK_ERR_NO_MEMORY;
     }
-    int32_t admitted = 0;
+    int32_t admitted = 0, capacity = 0;
     for (int32_t i = 0; i < slot->selectionCount; i++) {
-        int32_t r = slot->selection[i];
-        const uint8_t* bytes = nullptr;
-        if (slot->data) {
-            bytes = slot->data + length * (r - 1);
-        } else {
-            int16_t read = readOnDemand(slot, r, length, record);
-            if (read != MOK_OK) {
-                std::free(record);
-                return read;
-            }
-            bytes = record;
+        rec.r = selectedAt(slot, i);
+        bool taken = recordAdmitted(conditions, &rec);
+        if (rec.error != MOK_OK) break;
+        if (!taken) continue;
+        if (!appendSelected(result, &capacity, admitted, rec.r)) {
+            rec.error = MOK_ERR_NO_MEMORY;
+            break;
         }
-        if (recordAdmitted(conditions, bytes)) result[admitted++] = r;
+        admitted++;
     }
-    std::free(record);
+    std::free(rec.fieldBlock);
+    if (rec.error != MOK_OK) return rec.error;
     return admitted;
 }
 
@@ -464,7 +546,7 @@ int32_t mokSelect(MokHandle handle, const int16_t* fields, uint8_t values[][MOK_
     if ((refine != 0 && refine != 1) || conditionCount < 0) return MOK_NONE;
     if (conditionCount == 0) return selectAll(slot);
     if (!conditionsUsable(slot, fields, conditionCount)) return MOK_NONE;
-    if (refine == 1 && !slot->selection) return MOK_NONE;
+    if (refine == 1 && !hasSelection(slot)) return MOK_NONE;
 
     std::vector<MokCondition> conditions;
     conditions.reserve(size_t(conditionCount));
@@ -472,19 +554,17 @@ int32_t mokSelect(MokHandle handle, const int16_t* fields, uint8_t values[][MOK_
         conditions.push_back(prepareCondition(fieldOf(slot, fields[j]), values[j], operators[j],
                                               connectives[j]));
     }
-    if (refine == 0) {
-        int32_t all = selectAll(slot);
-        if (all < 0) return all;
-    }
-    int32_t* result = static_cast<int32_t*>(allocBlock(int64_t(slot->selectionCount) * 4));
-    if (!result) return MOK_ERR_NO_MEMORY;
-    int32_t admitted = scanSelection(slot, conditions, result);
+    if (refine == 0) selectAll(slot);
+    int32_t* result = nullptr;
+    int32_t admitted = scanSelection(slot, conditions, &result);
     if (admitted < 0) {
         std::free(result);
         return admitted;
     }
-    std::free(slot->selection);
-    slot->selection = result;
+    releaseSelection(slot);
+    // An empty selection still exists: refine 1 may follow it.
+    slot->selection = result ? result : static_cast<int32_t*>(allocBlock(4));
+    if (!slot->selection) return MOK_ERR_NO_MEMORY;
     slot->selectionCount = admitted;
     return admitted;
 }
@@ -492,6 +572,6 @@ int32_t mokSelect(MokHandle handle, const int16_t* fields, uint8_t values[][MOK_
 int32_t mokGetSelected(MokHandle handle, int32_t k) {
     if (!isOpenHandle(handle)) return MOK_ERR_HANDLE;
     const MokSlot* slot = &gMokSlots[handle];
-    if (!slot->selection || k < 1 || k > slot->selectionCount) return MOK_NONE;
-    return slot->selection[k - 1];
+    if (!hasSelection(slot) || k < 1 || k > slot->selectionCount) return MOK_NONE;
+    return selectedAt(slot, k - 1);
 }

@@ -109,7 +109,8 @@ int16_t mokClose(const int16_t* handles, int16_t count);
 
 // Reads records first..last (1-based, inclusive, 1 <= first <= last <= recordCount, else
 // MOK_NONE) into buffer: at most capacity bytes are written, and the part of the buffer
-// past the records is zero-filled. Text fields need not end within the copied bytes:
+// past the records is zero-filled; a file opened on demand reads no more than that.
+// Text fields need not end within the copied bytes:
 // callers put a zero at each text's last byte before using it.
 int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buffer,
                        size_t capacity);
@@ -121,7 +122,9 @@ int16_t mokReadRecords(MokHandle handle, int32_t first, int32_t last, void* buff
 // from all records, 1 from the current selection. Fields numbered outside 1..fieldCount or
 // of a type outside 1..3, a refine other than 0 or 1, and refine 1 without a selection give
 // MOK_NONE and leave the selection as it was. A failed read of a file opened on demand gives
-// its MOK_ERR_SEEK or MOK_ERR_READ.
+// its MOK_ERR_SEEK or MOK_ERR_READ. Every record selected is kept as a range and costs no
+// memory; any other selection takes room for its records only, grown as they are found,
+// and MOK_ERR_NO_MEMORY when that room cannot be had (failed selections keep the base).
 int32_t mokSelect(MokHandle handle, const int16_t* fields, uint8_t values[][MOK_VALUE_SIZE],
                   const int16_t* operators, const int16_t* connectives,
                   int16_t conditionCount, int16_t refine);

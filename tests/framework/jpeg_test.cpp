@@ -4,12 +4,11 @@
 #include "framework/qvlib.h"
 #include "jpeg_fixture.h"
 #include "platform/headless/headless.h"
+#include "tests/platform/memory_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include <sys/resource.h>
 
 using namespace jpegtest;
 
@@ -77,11 +76,7 @@ protected:
 
     // In a child process: 96 MB more address space than now; exits 0 for null and no box.
     void loadWithLittleMemory(const std::string& path) {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        rlim_t bytes = rlim_t(usage.ru_maxrss) * 1024 + (rlim_t(96) << 20);
-        rlimit limit{bytes, bytes};
-        setrlimit(RLIMIT_AS, &limit);
+        limitAddressSpace(size_t(96) << 20);
         QVDIB* dib = load(path);
         std::_Exit(dib == nullptr && gBoxes.empty() ? 0 : 1);
     }
@@ -192,7 +187,7 @@ TEST_F(Jpeg, TooLargeAPictureIsRefusedWithTheLibrarysSizeMessage) {
 }
 
 TEST_F(Jpeg, OutOfMemoryForThePictureGivesNullWithoutABox) {
-#if defined(__SANITIZE_ADDRESS__)
+#if HANAMO_NO_MEMORY_LIMIT
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
     std::string path = file("HUGE.JPG", claimingSize(8000, 8000));  // 192 MB of pixels

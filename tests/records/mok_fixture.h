@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The layout of a works file record: seven texts, 1120 bytes.
@@ -141,6 +143,38 @@ protected:
     }
 
     int16_t closeOne(MokHandle handle) { return mokClose(&handle, 1); }
+
+    // A file that claims recordCount records of recordLength bytes with no disk behind
+    // them: the header and descriptors (type, offset pairs), then a hole to the claimed end.
+    // Big-endian unless the mark is "WW".
+    std::string writeSparseFile(const std::string& name, const char mark[2], int32_t recordLength,
+                                int32_t recordCount, const std::vector<std::pair<int16_t, int16_t>>& fields) {
+        bool little = mark[0] == 'W' && mark[1] == 'W';
+        std::vector<uint8_t> head(MOK_HEADER_SIZE + MOK_FIELD_SIZE * fields.size(), 0);
+        auto put = [&](size_t at, uint32_t value, int width) {
+            for (int b = 0; b < width; b++)
+                head[at + size_t(b)] = uint8_t(value >> (8 * (little ? b : width - 1 - b)));
+        };
+        head[0] = uint8_t(mark[0]);
+        head[1] = uint8_t(mark[1]);
+        put(2, uint32_t(fields.size()), 2);
+        put(4, uint32_t(recordLength), 4);
+        put(8, uint32_t(recordCount), 4);
+        for (size_t k = 0; k < fields.size(); k++) {
+            put(MOK_HEADER_SIZE + MOK_FIELD_SIZE * k, uint32_t(fields[k].first), 2);
+            put(MOK_HEADER_SIZE + MOK_FIELD_SIZE * k + 4, uint32_t(fields[k].second), 2);
+        }
+        std::string path = writeBytes(name, head);
+        std::filesystem::resize_file(path, head.size() + uint64_t(recordLength) * uint64_t(recordCount));
+        return path;
+    }
+
+    // Writes bytes into a file at offset.
+    static void patchFile(const std::string& path, uint64_t offset, const std::vector<uint8_t>& bytes) {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(offset));
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
 
     std::string folder;
 };

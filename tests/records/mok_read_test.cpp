@@ -1,5 +1,6 @@
 // Reading records by number: byte order, loaded and on-demand files, ranges and buffer sizes.
 #include "mok_fixture.h"
+#include "tests/platform/memory_limit.h"
 
 #include <unistd.h>
 
@@ -176,4 +177,42 @@ TEST_F(MokTest, OnDemandReadOfAFileCutAfterOpenIsAShortRead) {
     MokHandle loaded = openOne(writeTable("whole.mok", t, MOK_BIG_ENDIAN), 1);
     EXPECT_EQ(mokReadRecords(loaded, 3, 3, buffer.data(), buffer.size()), MOK_OK);
     EXPECT_EQ(buffer, tableRecord(t, 3));
+}
+
+namespace {
+
+// One record claimed a thousand MiB long, big-endian, with an int32 field across the end of
+// a 4 KiB buffer: the buffer gets the record's first bytes in the machine's order.
+bool readsThePartOfAHugeRecord(const std::string& path) {
+    mokInit();
+    std::vector<int16_t> handles(1, 0);
+    char entry[1][MOK_PATH_SIZE] = {};
+    path.copy(entry[0], MOK_PATH_SIZE - 1);
+    const int16_t onDemand = 0;
+    if (mokOpen(entry, 1, handles.data(), &onDemand) != MOK_OK) return false;
+    std::vector<uint8_t> buffer(4096, 0xEE);
+    if (mokReadRecords(handles[0], 1, 1, buffer.data(), buffer.size()) != MOK_OK) return false;
+    return buffer[0] == 0x02 && buffer[1] == 0x01 && buffer[4094] == 0x44 && buffer[4095] == 0x33 &&
+           buffer[2] == 0 && buffer[4093] == 0;
+}
+
+}  // namespace
+
+TEST_F(MokTest, APartOfAHugeRecordReadsOnlyWhatTheBufferTakes) {
+    std::string path = writeSparseFile("HUGE.MOK", "BE", 1 << 30, 1, {{MOK_FIELD_INT16, 0}, {MOK_FIELD_INT32, 4094}});
+    const uint64_t records = MOK_HEADER_SIZE + 2 * MOK_FIELD_SIZE;
+    patchFile(path, records, {0x01, 0x02});
+    patchFile(path, records + 4094, {0x11, 0x22, 0x33, 0x44});
+    EXPECT_TRUE(readsThePartOfAHugeRecord(path));
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    // With 64 MiB to spare a block of the whole record cannot be had.
+    EXPECT_EXIT(
+        {
+            limitAddressSpace(size_t(64) << 20);
+            std::_Exit(readsThePartOfAHugeRecord(path) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }

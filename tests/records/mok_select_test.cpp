@@ -1,5 +1,6 @@
 // Counting and selecting records by conditions: operators, connectives, refinement, limits.
 #include "mok_fixture.h"
+#include "tests/platform/memory_limit.h"
 
 #include <unistd.h>
 
@@ -371,4 +372,67 @@ TEST_F(MokTest, SelectOnAFileCutAfterOpenReportsTheShortRead) {
     EXPECT_EQ(selectWhere(h, {{F_TEXT, MOK_OP_CONTAINS, ""}}), MOK_ERR_READ);
     EXPECT_EQ(selection(h), (Records{1, 2, 3, 4, 5, 6, 7})) << "the all-records base stays";
     EXPECT_EQ(selectWhere(h, {{F_TEXT, MOK_OP_CONTAINS, ""}}, 1), MOK_ERR_READ);
+}
+
+namespace {
+
+// A file claiming 2^30 records of one int16, opened on demand: counted and selected whole
+// without a block, the last record read from the end of the file.
+bool countsAThousandMillionRecords(MokHandle h) {
+    const int32_t count = 1 << 30;
+    if (mokSelect(h, nullptr, nullptr, nullptr, nullptr, 0, 0) != count) return false;
+    if (mokGetSelected(h, count) != count || mokGetSelected(h, count + 1) != MOK_NONE) return false;
+    std::vector<uint8_t> last = readRecord(h, count, 2);
+    return last[0] == 7 && last[1] == 0;
+}
+
+// 16 Mi records of one int16 loaded whole, three of them 7: the selection of the three
+// takes their room only; one of all the zeros needs more than is left, which is the
+// allocation error with the all-records selection kept.
+bool selectsWithRoomForTheMatchesOnly(MokHandle h, int32_t count) {
+    if (selectWhere(h, {{1, MOK_OP_EQUAL, "7"}}) != 3) return false;
+    if (selection(h) != Records{5, count / 2, count}) return false;
+    if (selectWhere(h, {{1, MOK_OP_EQUAL, "0"}}) != MOK_ERR_NO_MEMORY) return false;
+    return mokGetSelected(h, count) == count && selectWhere(h, {{1, MOK_OP_EQUAL, "7"}}, 1) == 3;
+}
+
+}  // namespace
+
+TEST_F(MokTest, AThousandMillionRecordsAreCountedWithoutABlock) {
+    const int32_t count = 1 << 30;
+    std::string path = writeSparseFile("BILLION.MOK", "WW", 2, count, {{MOK_FIELD_INT16, 0}});
+    patchFile(path, MOK_HEADER_SIZE + MOK_FIELD_SIZE + 2 * uint64_t(count - 1), {7, 0});
+    MokHandle h = openOne(path, 0);
+    ASSERT_EQ(h, 1);
+#if !HANAMO_NO_MEMORY_LIMIT
+    // With 64 MiB to spare: counted all the same, and loading the 2 GiB whole is the
+    // allocation error.
+    EXPECT_EXIT(
+        {
+            limitAddressSpace(size_t(64) << 20);
+            bool counted = countsAThousandMillionRecords(h);
+            std::_Exit(counted && openOne(path, 1) == MOK_ERR_NO_MEMORY && mokGetSelected(h, 1) == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+    EXPECT_TRUE(countsAThousandMillionRecords(h));
+}
+
+TEST_F(MokTest, ASelectionTakesMemoryForItsMatchesAsTheyAreFound) {
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    const int32_t count = 1 << 24;
+    std::string path = writeSparseFile("MANY.MOK", "WW", 2, count, {{MOK_FIELD_INT16, 0}});
+    for (int32_t r : {5, count / 2, count}) patchFile(path, MOK_HEADER_SIZE + MOK_FIELD_SIZE + 2 * uint64_t(r - 1), {7, 0});
+    MokHandle h = openOne(path, 1);
+    ASSERT_EQ(h, 1);
+    // 24 MiB to spare: a list of every record number would take 64.
+    EXPECT_EXIT(
+        {
+            limitAddressSpace(size_t(24) << 20);
+            std::_Exit(selectsWithRoomForTheMatchesOnly(h, count) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
