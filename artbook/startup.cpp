@@ -135,21 +135,24 @@ static POINT dataCardPosition(i32 w, bool large) {
     return {gOriginX, gOriginY};
 }
 
-static void createWindowAt(i16 n, POINT at, i32 w, i32 h, u8 fullScreen) {
+static bool createWindowAt(i16 n, POINT at, i32 w, i32 h, u8 fullScreen) {
     QVWindowDef def = {QV_WINDOW_BORDERED, 0, 0, fullScreen, {at.x, at.y, at.x + w, at.y + h}};
-    QVcreateWindow(n, &def);
+    return QVcreateWindow(n, &def);
 }
 
-static void createAppWindows() {
+// False, with nothing made, when the main window cannot be (no memory for its pixels):
+// without it there is nothing to show. The floating windows' results are not needed.
+static bool createAppWindows() {
     RECT desktop;
     QVgetScreenRect(&desktop);
     i32 w = desktop.right - desktop.left;
     bool large = gDisplayMode == QV_DISPLAY_1024X768;
     RECT canvas = canvasRect();
-    createWindowAt(WINDOW_MAIN, {0, 0}, canvas.right, canvas.bottom, 1);
+    if (!createWindowAt(WINDOW_MAIN, {0, 0}, canvas.right, canvas.bottom, 1)) return false;
     createWindowAt(WINDOW_TOOL_PALETTE, toolPalettePosition(w, large), 26, 299, 0);
     createWindowAt(WINDOW_CAPTION_STRIP, captionStripPosition(w, large), 800, 75, 0);
     createWindowAt(WINDOW_DATA_CARD, dataCardPosition(w, large), 240, 135, 0);
+    return true;
 }
 
 // ---- Opening stills ------------------------------------------------------------------------
@@ -242,11 +245,15 @@ static void playOpeningStills(const u8* musicPath) {
 
 // ---- Initialisation hook -------------------------------------------------------------------
 
-static u8 refuseDisplay(u8 (*warning)()) {
-    warning();
+static u8 refuseStart() {
     gStartFailed = 1;
     gQuitRequested = 1;
     return 0;
+}
+
+static u8 refuseDisplay(u8 (*warning)()) {
+    warning();
+    return refuseStart();
 }
 
 u8 startApplication(void*) {
@@ -259,7 +266,11 @@ u8 startApplication(void*) {
     checkContentFolder();
     QVhideCursor();
     copySavedBookmarks();
-    createAppWindows();
+    if (!createAppWindows()) {
+        pf::reportProblem("not enough memory for the main window");
+        QVshowCursor();
+        return refuseStart();
+    }
     resetAppState();
     u8 musicPath[CONTENT_PATH_SIZE];
     buildContentPath(PATH_MUSIC, gAppState.currentTrack, 0, musicPath);

@@ -117,7 +117,10 @@ bool QVcreateWindow(i16 n, const QVWindowDef* def) {
     entry.hwnd = wnd;
     pf::setWindowWord(wnd, 0, n);
     if (n == 1) pf::showWindow(wnd, def->fullScreen == 1 ? pf::SW_MAXIMIZE : pf::SW_SHOWNORMAL);
-    if (!createBackBuffer(entry, def->rect)) return false;
+    if (!createBackBuffer(entry, def->rect)) {
+        QVdestroyWindow(n);  // no memory for its pixels: the window is not made
+        return false;
+    }
     paintClient(wnd, QVcolorToRgb(&entry.background));
     RECT whole = {0, 0, rectWidth(def->rect), rectHeight(def->rect)};
     QVfillRect(entry.backDC, &whole, &entry.background);

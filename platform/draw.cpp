@@ -2,6 +2,7 @@
 #include "platform/internal.h"
 #include "platform/stretch.h"
 
+#include <new>
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -14,10 +15,16 @@ static constexpr int kMaxSurfaceSide = 16384;
 
 Surface* createSurface(int width, int height) {
     if (width < 1 || width > kMaxSurfaceSide || height < 1 || height > kMaxSurfaceSide) return nullptr;
-    Surface* s = new Surface;
+    Surface* s = new (std::nothrow) Surface;
+    if (!s) return nullptr;
     s->width = width;
     s->height = height;
-    s->pixels.assign(size_t(width) * size_t(height), 0);
+    try {
+        s->pixels.assign(size_t(width) * size_t(height), 0);
+    } catch (const std::bad_alloc&) {
+        delete s;
+        return nullptr;
+    }
     return s;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,18 +217,25 @@ bool readWholeFile(const char* path, std::vector<uint8_t>* out) {
     if (fd < 0) return false;
     std::vector<uint8_t> data;
     uint8_t chunk[65536];
-    for (;;) {
-        long got = readFully(fd, chunk, long(sizeof chunk));
-        if (got < 0) {
-            close(fd);
-            return false;
+    bool ok = true;
+    try {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(size_t(st.st_size));
+        for (;;) {
+            long got = readFully(fd, chunk, long(sizeof chunk));
+            if (got < 0) {
+                ok = false;
+                break;
+            }
+            data.insert(data.end(), chunk, chunk + got);
+            if (got < long(sizeof chunk)) break;
         }
-        data.insert(data.end(), chunk, chunk + got);
-        if (got < long(sizeof chunk)) break;
+    } catch (const std::bad_alloc&) {
+        ok = false;  // a file larger than the memory left
     }
     close(fd);
-    *out = std::move(data);
-    return true;
+    if (ok) *out = std::move(data);
+    return ok;
 }
 
 FILE* openStdioFile(const char* path) {

@@ -51,13 +51,15 @@ static Region offsetCopy(const Region& rgn, int dx, int dy) {
 
 // ---- Desktop -----------------------------------------------------------------------------
 
-void startWindows(int desktopWidth, int desktopHeight) {
+bool startWindows(int desktopWidth, int desktopHeight) {
     deleteSurface(gDesktop);
     gDesktop = createSurface(desktopWidth, desktopHeight);
+    if (!gDesktop) return false;
     gLayoutSerial++;
     gDamage.clear();
     gLastPresentMs = 0;
     markDamage(desktopRect());
+    return true;
 }
 
 Surface* desktopSurface() {

@@ -307,7 +307,8 @@ bool cursorVisible();
 
 // ---- Surfaces and device contexts --------------------------------------------------------
 
-// A zero-filled (black) 32-bit surface; null when the size is not 1..16384 square.
+// A zero-filled (black) 32-bit surface; null when the size is not 1..16384 square or there
+// is no memory for it.
 Surface* createSurface(int width, int height);
 void deleteSurface(Surface* s);
 int surfaceWidth(const Surface* s);
@@ -435,7 +436,7 @@ bool closeFile(int fd);
 // Why the content folder at path cannot be used ("does not exist", "is not a folder",
 // "cannot be read"), or null when it can.
 const char* folderProblem(const char* path);
-// Reads a whole file; false when it does not open or a read fails.
+// Reads a whole file; false when it does not open, a read fails or it does not fit in memory.
 bool readWholeFile(const char* path, std::vector<uint8_t>* out);
 // A stdio stream for a content path (for library decoders), null when missing.
 FILE* openStdioFile(const char* path);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 
 namespace pf {
@@ -48,15 +49,21 @@ static bool readFormat(const uint8_t* chunk, size_t size, WaveFormat* f) {
     return f->blockAlign == f->channels * f->bits / 8;
 }
 
-static void convertSamples(const uint8_t* data, size_t frames, const WaveFormat& f, WaveData* out) {
+// False when there is no memory for the samples.
+static bool convertSamples(const uint8_t* data, size_t frames, const WaveFormat& f, WaveData* out) {
     size_t count = frames * size_t(f.channels);
-    out->samples.resize(count);
+    try {
+        out->samples.resize(count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (size_t i = 0; i < count; i++) {
         if (f.bits == 8)
             out->samples[i] = int16_t((int(data[i]) - 128) * 256);
         else
             out->samples[i] = int16_t(readLe16(data + 2 * i));
     }
+    return true;
 }
 
 bool decodeWave(const uint8_t* data, size_t size, WaveData* out) {
@@ -81,8 +88,7 @@ bool decodeWave(const uint8_t* data, size_t size, WaveData* out) {
             size_t frames = bytes / size_t(format.blockAlign);
             out->rate = format.rate;
             out->channels = format.channels;
-            convertSamples(data + bodyAt, frames, format, out);
-            return true;
+            return convertSamples(data + bodyAt, frames, format, out);
         }
         if (chunkSize > available) return false;
         at = bodyAt + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes

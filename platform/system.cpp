@@ -48,7 +48,11 @@ bool init(const Options& options) {
     resetMessages();
     resetInput();
     resetCursors();
-    startWindows(width, height);
+    if (!startWindows(width, height)) {  // no memory for the desktop
+        chosen->stop();
+        gBackend = nullptr;
+        return false;
+    }
     return true;
 }
 

@@ -45,7 +45,8 @@ enum class Hit { Nothing, Client, Frame, Caption, CloseBox };
 // ---- Start and end (each source resets its own state) ------------------------------------
 
 // A black desktop of that size (paint.cpp); releaseDesktop frees it.
-void startWindows(int desktopWidth, int desktopHeight);
+// False when there is no memory for the desktop framebuffer.
+bool startWindows(int desktopWidth, int desktopHeight);
 void releaseDesktop();
 // Destroys every window and forgets the classes (window.cpp).
 void stopWindows();

@@ -1,7 +1,10 @@
 // Start-up rules: the design canvas from the desktop and the command line, and the saved
 // bookmarks as read from the bookmark file.
 #include "artbook/screens/art_book.h"
+#include "artbook/app_state.h"
 #include "artbook/startup.h"
+#include "tests/artbook/content_fixture.h"
+#include "tests/platform/memory_limit.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -82,4 +85,29 @@ TEST_F(StartupBookmarks, PreInitialisationNamesTheProgramAndReadsTheBookmarks) {
     EXPECT_EQ(gSavedBookmarkCount, 1);
     EXPECT_EQ(gSavedBookmarks[0], 30);
     std::fill(std::begin(gHooks), std::end(gHooks), nullptr);
+}
+
+// In a child process: the art book started on the sample content with less than the
+// 3 MiB of the canvas's pixels to spare.
+void startWithLittleMemory(const std::string& profileFolder) {
+    pf::Options options;
+    options.backend = pf::BackendKind::Headless;
+    options.desktopWidth = 1280;
+    options.desktopHeight = 1024;
+    options.args = {"-d", sampleFolder()};
+    if (!pf::init(options)) std::_Exit(2);
+    pf::setProfileFolder(profileFolder);
+    limitAddressSpace(size_t(1) << 20);
+    bool started = QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), 1);
+    std::_Exit(!started && gStartFailed == 1 && pf::windowsInZOrder().empty() ? 0 : 1);
+}
+
+TEST(StartupMemory, NoMemoryForTheMainWindowEndsTheStartWithAReason) {
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    TempFolder profile;
+    EXPECT_EXIT(startWithLittleMemory(profile.path), ::testing::ExitedWithCode(0),
+                "not enough memory for the main window");
+#endif
 }

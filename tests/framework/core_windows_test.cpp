@@ -1,6 +1,7 @@
 // Framework windows: creation, back buffers, showing and hiding, blits, fills, invalidation,
 // the off-screen pool and fitting rectangles.
 #include "core_title.h"
+#include "tests/platform/memory_limit.h"
 
 namespace {
 
@@ -229,6 +230,26 @@ TEST(CoreFitRect, PlacesTheImageInTheFrame) {
         EXPECT_EQ(out.right, c.out.right);
         EXPECT_EQ(out.bottom, c.out.bottom);
     }
+}
+
+// In a child process with 16 MiB to spare: a window too large for the memory left is not
+// made, and nothing of it stays.
+void createWindowWithLittleMemory() {
+    size_t windows = pf::windowsInZOrder().size();
+    limitAddressSpace(size_t(16) << 20);
+    QVWindowDef big = {QV_WINDOW_BORDERED, 0, 0, 0, {0, 0, 8000, 8000}};
+    bool made = QVcreateWindow(3, &big);
+    bool left = gWindows[2].hwnd || pf::windowsInZOrder().size() != windows;
+    std::_Exit(!made && !left ? 0 : 1);
+}
+
+TEST_F(CoreWindowTest, AWindowWithoutMemoryForItsBackBufferIsNotMade) {
+    ASSERT_TRUE(startTitle(windowTitle()));
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    EXPECT_EXIT(createWindowWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace
