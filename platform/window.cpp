@@ -11,9 +11,13 @@
 namespace pf {
 
 static std::deque<ClassRecord> gClasses;              // stable addresses
-static std::vector<std::unique_ptr<Window>> gWindowStore;
-// Dead windows keep their records, so that a handle never comes back as another window.
-static std::vector<Window*> gAllWindows;              // creation order, dead ones too
+static std::vector<std::unique_ptr<Window>> gWindowStore;  // the live windows' records
+// Dead windows keep their records for a while, so that a handle does not come back as
+// another window until many windows later; the oldest go, so a program that opens and
+// closes boxes for ever does not grow.
+constexpr size_t kDeadWindowsKept = 64;
+static std::deque<std::unique_ptr<Window>> gDeadWindows;
+static std::vector<Window*> gAllWindows;              // creation order, live ones
 static std::unordered_set<const Window*> gLive;
 static std::vector<Window*> gTopLevel;                // front to back
 static Window* gActive = nullptr;
@@ -28,6 +32,7 @@ void stopWindows() {
     gAllWindows.clear();
     gLive.clear();
     gWindowStore.clear();
+    gDeadWindows.clear();
     gClasses.clear();
     gActive = nullptr;
     gFocus = nullptr;
@@ -295,6 +300,17 @@ static void removeFromParentOrOrder(Window* wnd) {
     list.erase(std::remove(list.begin(), list.end(), wnd), list.end());
 }
 
+// Moves a dead window's record to the kept ones, letting the oldest go.
+static void keepDeadRecord(Window* wnd) {
+    gAllWindows.erase(std::remove(gAllWindows.begin(), gAllWindows.end(), wnd), gAllWindows.end());
+    auto record = std::find_if(gWindowStore.begin(), gWindowStore.end(),
+                               [&](const std::unique_ptr<Window>& r) { return r.get() == wnd; });
+    if (record == gWindowStore.end()) return;
+    gDeadWindows.push_back(std::move(*record));
+    gWindowStore.erase(record);
+    if (gDeadWindows.size() > kDeadWindowsKept) gDeadWindows.pop_front();
+}
+
 // Owned windows first, then children, then the window itself gets WM_DESTROY.
 static void destroyTree(Window* wnd) {
     for (Window* w : std::vector<Window*>(gTopLevel)) {
@@ -310,7 +326,7 @@ static void destroyTree(Window* wnd) {
     gLive.erase(wnd);
     wnd->visible = false;
     removeFromParentOrOrder(wnd);
-    // The record stays, so that the handle never names another window; its contents go.
+    // The record stays a while, so that the handle names no other window; its contents go.
     wnd->children.clear();
     wnd->words.clear();
     wnd->update.rects.clear();
@@ -318,6 +334,7 @@ static void destroyTree(Window* wnd) {
     forgetMessages(wnd);
     forgetInputWindow(wnd);
     layoutChanged();
+    keepDeadRecord(wnd);
 }
 
 void destroyWindow(Window* wnd) {
