@@ -252,7 +252,8 @@ Window* windowOwner(const Window* wnd);
 // Top-level windows front to back (for tests and journeys).
 std::vector<Window*> windowsInZOrder();
 
-// Activation and keyboard focus; the notifications are posted, never sent.
+// Activation and keyboard focus. WM_ACTIVATE, WM_KILLFOCUS and WM_SETFOCUS are sent from
+// inside these calls and from showing or hiding a window, as the desktop system sends them.
 Window* activeWindow();
 void setActiveWindow(Window* wnd);
 Window* focusWindow();

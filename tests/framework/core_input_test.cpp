@@ -269,6 +269,7 @@ TEST_F(CoreInputTest, ActivationCommandsAndTimersBecomeEvents) {
         {pf::MM_MCINOTIFY, pf::MCI_NOTIFY_SUCCESSFUL, 0, 78},  // no channel has that device
     };
     ASSERT_TRUE(startTitle(inputTitle()));
+    settle();  // the activation that showing the main window caused
     gMediaChannels.channels[1].device = 77;
     for (const ActivateCase& c : cases) {
         QVclearTrace();
@@ -296,6 +297,7 @@ TEST_F(CoreInputTest, AComboSelectionPostsTheComboObjectsEvent) {
     Title t = inputTitle();
     t.scenes[0] = {2, list, nullptr, t.scenes[0].eventCount, t.scenes[0].events};
     ASSERT_TRUE(startTitle(t));
+    settle();
     pf::WindowClass wc;
     wc.name = "TESTCOMBO";
     wc.proc = comboProc;
