@@ -354,7 +354,9 @@ bool showWindow(Window* wnd, int cmd) {
     case SW_MAXIMIZE:
         wnd->visible = true;
         wnd->minimised = false;
-        if (!wnd->parent) wnd->rect = desktopRect();
+        // As on the desktop system, a maximized window's frame lies just outside the desktop,
+        // so that its client area is the whole desktop.
+        if (!wnd->parent) wnd->rect = frameAround(wnd->style & WS_BORDER, desktopRect());
         break;
     default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE
         wnd->visible = true;

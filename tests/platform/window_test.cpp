@@ -310,6 +310,26 @@ TEST_F(WindowTest, AnActivationFromInsideAnActivationHasTheLastWord) {
     EXPECT_EQ(pf::focusWindow(), main);
 }
 
+TEST_F(WindowTest, AMaximizedFramedWindowHasTheWholeDesktopAsItsClientArea) {
+    pf::Window* framed = pf::createWindow("PAINTER", "f", pf::WS_POPUP | pf::WS_BORDER, 0, pf::Rect{10, 10, 50, 50},
+                                          nullptr);
+    pf::showWindow(framed, pf::SW_MAXIMIZE);
+    pump();
+    pf::Rect desktop = pf::desktopRect();
+    pf::Rect r = pf::windowRect(framed);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.top, -1);
+    EXPECT_EQ(r.right, desktop.right + 1);
+    EXPECT_EQ(r.bottom, desktop.bottom + 1);
+    pf::Rect client = pf::clientRect(framed);
+    EXPECT_EQ(client.right, desktop.right);
+    EXPECT_EQ(client.bottom, desktop.bottom);
+    EXPECT_EQ(pf::clientToScreen(framed, {0, 0}).x, 0);
+    // Its corners show the client, not the frame.
+    EXPECT_EQ(pixel(0, 0), kPaintColour);
+    EXPECT_EQ(pixel(desktop.right - 1, desktop.bottom - 1), kPaintColour);
+}
+
 TEST_F(WindowTest, PropertiesAndWordsOfAWindow) {
     pf::Window* main = makeMain();
     EXPECT_EQ(pf::windowClassName(main), "PAINTER");
