@@ -429,13 +429,18 @@ struct DesktopCase {
 };
 const DesktopCase kDesktops[] = {{800, 600}, {1024, 768}, {1280, 1024}};
 
+// The input title on that desktop, with a bordered main window as the art book's.
+bool startOnDesktop(const DesktopCase& d) {
+    Title t = inputTitle();
+    t.windows[0].def.kind = QV_WINDOW_BORDERED;
+    t.desktopWidth = d.width;
+    t.desktopHeight = d.height;
+    return startTitle(t);
+}
+
 TEST_F(CoreInputTest, FullScreenWindowShowsTheCanvasAtTheOriginWithoutAFrame) {
     for (const DesktopCase& d : kDesktops) {
-        Title t = inputTitle();
-        t.windows[0].def.kind = QV_WINDOW_BORDERED;  // the art book's main window
-        t.desktopWidth = d.width;
-        t.desktopHeight = d.height;
-        ASSERT_TRUE(startTitle(t));
+        ASSERT_TRUE(startOnDesktop(d));
         settle();
         RECT client = pf::clientRect(gWindows[0].hwnd);
         EXPECT_EQ(client.right, d.width);
@@ -471,11 +476,7 @@ TEST_F(CoreInputTest, ClicksHitObjectsFromTheirLeftTopEdgesUpToTheirRightBottomE
         {169, 170, QV_EVENT_BACKGROUND_CLICK},   // its bottom edge
     };
     for (const DesktopCase& d : kDesktops) {
-        Title t = inputTitle();
-        t.windows[0].def.kind = QV_WINDOW_BORDERED;  // the art book's main window
-        t.desktopWidth = d.width;
-        t.desktopHeight = d.height;
-        ASSERT_TRUE(startTitle(t));
+        ASSERT_TRUE(startOnDesktop(d));
         settle();
         for (const EdgeCase& c : cases) {
             QVclearTrace();
