@@ -118,6 +118,10 @@ constexpr Rgb kShadowEdge = rgb(128, 128, 128);
 constexpr Rgb kDarkEdge = rgb(0, 0, 0);
 constexpr Rgb kGreyText = rgb(128, 128, 128);
 
+// A check box's or radio button's mark, and where its text begins, past the mark.
+constexpr int kMarkSize = 13;
+constexpr int kMarkLabelLeft = kMarkSize + 4;
+
 // Two-pixel 3-D edge just inside r: raised (light top-left) or sunken.
 void drawEdge3d(DC* dc, const Rect& r, bool raised);
 // The font set with WM_SETFONT, else the system font.

@@ -357,8 +357,6 @@ static ButtonState* buttonOf(Window* w) {
     return static_cast<ButtonState*>(controlState(w));
 }
 
-constexpr int kBoxSize = 13;
-
 static void paintPushButton(DC* dc, Window* w, const ButtonState& s) {
     Rect r = clientRect(w);
     fillRect(dc, r, kFaceColour);
@@ -387,9 +385,9 @@ static void paintCheckMark(DC* dc, const Rect& box) {
 }
 
 static void paintRadioMark(DC* dc, const Rect& box, bool checked, bool enabled) {
-    int c2 = kBoxSize - 1;  // twice the centre
-    for (int y = 0; y < kBoxSize; ++y) {
-        for (int x = 0; x < kBoxSize; ++x) {
+    int c2 = kMarkSize - 1;  // twice the centre
+    for (int y = 0; y < kMarkSize; ++y) {
+        for (int x = 0; x < kMarkSize; ++x) {
             int dx = 2 * x - c2, dy = 2 * y - c2, d = dx * dx + dy * dy;
             Rgb colour;
             if (d > c2 * c2) continue;
@@ -404,8 +402,8 @@ static void paintRadioMark(DC* dc, const Rect& box, bool checked, bool enabled) 
 static void paintMarkButton(DC* dc, Window* w, const ButtonState& s) {
     Rect r = clientRect(w);
     fillRect(dc, r, kFaceColour);
-    int top = (r.bottom - kBoxSize) / 2;
-    Rect box{0, top, kBoxSize, top + kBoxSize};
+    int top = (r.bottom - kMarkSize) / 2;
+    Rect box{0, top, kMarkSize, top + kMarkSize};
     bool enabled = isWindowEnabled(w);
     if (isRadio(w)) {
         paintRadioMark(dc, box, s.checked, enabled);
@@ -414,7 +412,7 @@ static void paintMarkButton(DC* dc, Window* w, const ButtonState& s) {
         drawEdge3d(dc, box, false);
         if (s.checked) paintCheckMark(dc, box);
     }
-    Rect label{kBoxSize + 4, 0, r.right, r.bottom};
+    Rect label{kMarkLabelLeft, 0, r.right, r.bottom};
     drawLabel(dc, w, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     if (focusWindow() == w) drawFocusFrame(dc, Rect{label.left - 1, label.top, r.right, label.bottom});
 }

@@ -109,7 +109,8 @@ static intptr_t pointWords(Point p) {
     return intptr_t((uint32_t(uint16_t(p.x))) | (uint32_t(uint16_t(p.y)) << 16));
 }
 
-static void queueFor(Window* wnd, uint32_t message, uintptr_t wParam, intptr_t lParam, uint64_t time) {
+static void queueFor(Window* wnd, uint32_t message, uintptr_t wParam, intptr_t lParam, uint64_t time,
+                     bool activates = false) {
     Msg m;
     m.wnd = wnd;
     m.message = message;
@@ -117,7 +118,7 @@ static void queueFor(Window* wnd, uint32_t message, uintptr_t wParam, intptr_t l
     m.lParam = lParam;
     m.time = time;
     m.pt = gPointer;
-    queueInput(m, gKeysNow);
+    queueInput(m, gKeysNow, activates);
 }
 
 // Whether input may reach wnd: it and every parent are enabled.
@@ -141,7 +142,9 @@ static void queueMouse(uint32_t message, uint64_t time) {
         if (isPress(message)) beep(0);
         return;
     }
-    if (isPress(message) && topLevelOf(target) != activeWindow()) activateByClick(target);
+    bool activates = isPress(message) && topLevelOf(target) != activeWindow();
+    // A press on the frame queues nothing to carry its activation.
+    if (activates && hit != Hit::Client) activateByClick(target);
     if (hit == Hit::CloseBox && message == WM_LBUTTONDOWN) gCloseBoxPressed = target;
     if (hit == Hit::CloseBox && message == WM_LBUTTONUP && gCloseBoxPressed == target) {
         queueFor(target, WM_SYSCOMMAND, SC_CLOSE, pointWords(gPointer), time);
@@ -149,7 +152,7 @@ static void queueMouse(uint32_t message, uint64_t time) {
     if (message == WM_LBUTTONUP) gCloseBoxPressed = nullptr;
     if (hit != Hit::Client) return;
     Point client = screenToClient(target, gPointer);
-    queueFor(target, message, mouseFlags(), pointWords(client), time);
+    queueFor(target, message, mouseFlags(), pointWords(client), time, activates);
 }
 
 // ---- Keys --------------------------------------------------------------------------------

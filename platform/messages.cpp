@@ -11,6 +11,7 @@ namespace pf {
 struct InputMessage {
     Msg msg;
     KeyBits keys;  // key state as of this message
+    bool activates = false;  // a press that activates its window when it is taken
 };
 
 static std::deque<Msg> gPosted;
@@ -60,7 +61,7 @@ bool postMessage(Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 
 // Consecutive moves to one window collapse into the latest, as the pointer only matters
 // where it is now.
-void queueInput(const Msg& msg, const KeyBits& keys) {
+void queueInput(const Msg& msg, const KeyBits& keys, bool activates) {
     countArrival();
     if (msg.message == WM_MOUSEMOVE && !gInput.empty()) {
         InputMessage& last = gInput.back();
@@ -70,7 +71,7 @@ void queueInput(const Msg& msg, const KeyBits& keys) {
             return;
         }
     }
-    gInput.push_back(InputMessage{msg, keys});
+    gInput.push_back(InputMessage{msg, keys, activates});
 }
 
 void forgetMessages(const Window* wnd) {
@@ -110,12 +111,20 @@ static bool takePosted(Msg* out, const Window* wnd, uint32_t minMsg, uint32_t ma
     return false;
 }
 
+// A press on an inactive window activates it as it is taken from the queue, as on the
+// desktop system: the activation's procedures run inside the retrieval.
 static bool takeInput(Msg* out, const Window* wnd, uint32_t minMsg, uint32_t maxMsg, bool remove) {
     for (auto it = gInput.begin(); it != gInput.end(); ++it) {
         if (!matches(it->msg, wnd, minMsg, maxMsg)) continue;
         *out = it->msg;
-        setMessageKeyState(it->keys);
-        if (remove) gInput.erase(it);
+        if (!remove) {
+            setMessageKeyState(it->keys);
+            return true;
+        }
+        InputMessage taken = *it;
+        gInput.erase(it);
+        if (taken.activates && liveWindow(taken.msg.wnd)) activateByClick(taken.msg.wnd);
+        setMessageKeyState(taken.keys);
         return true;
     }
     return false;

@@ -250,7 +250,8 @@ std::string windowTitle(const Window* wnd);  // CP932
 std::string windowClassName(const Window* wnd);
 Window* windowOwner(const Window* wnd);
 
-// Activation and keyboard focus; the notifications are posted, never sent.
+// Activation and keyboard focus. WM_ACTIVATE, WM_KILLFOCUS and WM_SETFOCUS are sent from
+// inside these calls and from showing or hiding a window, as the desktop system sends them.
 Window* activeWindow();
 void setActiveWindow(Window* wnd);
 Window* focusWindow();

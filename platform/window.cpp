@@ -169,12 +169,14 @@ std::vector<Window*> windowsInZOrder() {
 
 // ---- Activation and focus ----------------------------------------------------------------
 
+// The notifications are sent, as the desktop system sends them: the window procedures run
+// inside the call that changed the focus or the activation, with the new state already set.
 static void changeFocus(Window* wnd) {
     if (wnd == gFocus) return;
     Window* old = liveWindow(gFocus);
     gFocus = wnd;
-    if (old) postMessage(old, WM_KILLFOCUS, uintptr_t(wnd), 0);
-    if (wnd) postMessage(wnd, WM_SETFOCUS, uintptr_t(old), 0);
+    if (old) sendMessage(old, WM_KILLFOCUS, uintptr_t(wnd), 0);
+    if (liveWindow(wnd) && gFocus == wnd) sendMessage(wnd, WM_SETFOCUS, uintptr_t(old), 0);
 }
 
 static void activate(Window* wnd, uint32_t how) {
@@ -182,11 +184,13 @@ static void activate(Window* wnd, uint32_t how) {
     if (wnd == gActive) return;
     Window* old = liveWindow(gActive);
     gActive = wnd;
-    if (old) postMessage(old, WM_ACTIVATE, WA_INACTIVE, intptr_t(wnd));
-    if (wnd) {
-        postMessage(wnd, WM_ACTIVATE, how, intptr_t(old));
-        bringToTop(wnd);
-    }
+    if (wnd) bringToTop(wnd);
+    // A procedure that activated another window meanwhile has the last word.
+    auto superseded = [wnd] { return gActive != wnd || (wnd && !liveWindow(wnd)); };
+    if (old) sendMessage(old, WM_ACTIVATE, WA_INACTIVE, intptr_t(wnd));
+    if (superseded()) return;
+    if (wnd) sendMessage(wnd, WM_ACTIVATE, how, intptr_t(old));
+    if (superseded()) return;
     Window* focus = liveWindow(gFocus);
     if (!wnd) changeFocus(nullptr);
     else if (!focus || topLevelOf(focus) != wnd) changeFocus(wnd);
@@ -367,7 +371,9 @@ bool showWindow(Window* wnd, int cmd) {
     case SW_MAXIMIZE:
         wnd->visible = true;
         wnd->minimised = false;
-        if (!wnd->parent) wnd->rect = desktopRect();
+        // As on the desktop system, a maximized window's frame lies just outside the desktop,
+        // so that its client area is the whole desktop.
+        if (!wnd->parent) wnd->rect = frameAround(wnd->style & WS_BORDER, desktopRect());
         break;
     default:  // SW_SHOW, SW_SHOWNORMAL, SW_RESTORE
         wnd->visible = true;

@@ -105,8 +105,9 @@ void countArrival();
 // Whether anything arrived since peekMessage last looked: a wait that wakes on messages ends
 // on these, not on older messages the caller chose to leave queued.
 bool arrivedSinceLastLook();
-// Appends to the input queue; keys is the key state the message carries.
-void queueInput(const Msg& msg, const KeyBits& keys);
+// Appends to the input queue; keys is the key state the message carries; a press that
+// activates activates its window when it is taken.
+void queueInput(const Msg& msg, const KeyBits& keys, bool activates);
 // Drops every queued message for a window being destroyed.
 void forgetMessages(const Window* wnd);
 // Runs messages until *done: input for windows outside modal is dropped (a button press on

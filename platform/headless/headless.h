@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/backend.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ uint64_t now();
 // effect.
 bool loadScript(const std::string& text, std::string* error);
 bool loadScriptFile(const std::string& path, std::string* error);
+// Runs call delayMs after now, at a poll or wait and, like a snapshot, only once the input
+// fired before it has been handed over; it may run inside any wait of the program.
+void scheduleCall(uint64_t delayMs, std::function<void()> call);
 // True when nothing queued (scripted or scheduled) is left to fire.
 bool scriptDone();
 // Snapshots from scripts that could not be written so far.
@@ -51,6 +55,8 @@ int snapshotFailures();
 // Writes the desktop framebuffer as an 8-bit RGB PNG; false when it cannot be written.
 bool snapshotDesktop(const std::string& path);
 bool snapshotSurface(const Surface* surface, const std::string& path);
+// The part r of the desktop framebuffer; false when r is empty or reaches off the desktop.
+bool snapshotDesktopPart(const Rect& r, const std::string& path);
 // Reads an 8-bit PNG back as XRGB rows; false when it is not a readable PNG.
 bool readPng(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels);
 
@@ -67,6 +73,15 @@ std::string title();  // UTF-8
 int beeps();
 // Audio frames handed to the mix procedure since audio started.
 uint64_t mixedFrames();
+// The output gain as each poll and wait found it, one entry per change with the virtual
+// time it was seen at; the first entry is the gain at start.
+struct GainChange {
+    uint64_t timeMs;
+    uint16_t gain;
+};
+const std::vector<GainChange>& gainHistory();
+// Forgets the history but the gain in effect now.
+void clearGainHistory();
 
 }  // namespace pf::headless
 

@@ -2,6 +2,7 @@
 #include "platform/headless/dialog_driver.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_internal.h"
+#include "platform/sound.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +36,7 @@ static int gAudioChannels = 0;
 static uint64_t gAudioStartMs = 0;
 static uint64_t gMixedFrames = 0;
 static std::vector<int16_t> gMixBuffer;
+static std::vector<GainChange> gGainHistory;
 
 // ---- Timeline ----------------------------------------------------------------------------
 
@@ -54,6 +56,10 @@ static void queueInputNow(InputEvent event, bool atPointer) {
 }
 
 static void fire(const TimedAction& action) {
+    if (action.kind == TimedAction::Call) {
+        action.call();
+        return;
+    }
     if (action.kind == TimedAction::Snapshot) {
         if (!snapshotDesktop(action.path)) {
             std::fprintf(stderr, "headless: cannot write snapshot %s\n", action.path.c_str());
@@ -73,16 +79,20 @@ static void fire(const TimedAction& action) {
 
 static bool somethingDue() { return !gTimeline.empty() && gTimeline.front().timeMs <= gClock; }
 
-// Fires what is due. A snapshot behind input that has fired but not been handed over waits
-// for the next poll or wait, so that it shows what the window system made of that input.
-static void fireDue(bool snapshotsWaitForInput) {
+// Fires what is due. A snapshot or call behind input that has fired but not been handed over
+// waits for the next poll or wait, so that it sees what the window system made of that input.
+// True when a call ran: it may have posted a message that a waiter wakes for.
+static bool fireDue(bool snapshotsWaitForInput) {
+    bool called = false;
     while (somethingDue()) {
-        if (snapshotsWaitForInput && gTimeline.front().kind == TimedAction::Snapshot && !gArrived.empty())
-            return;
+        if (snapshotsWaitForInput && gTimeline.front().kind != TimedAction::Input && !gArrived.empty())
+            break;
         TimedAction action = std::move(gTimeline.front());
         gTimeline.pop_front();
+        called = called || action.kind == TimedAction::Call;
         fire(action);
     }
+    return called;
 }
 
 static void handOver(std::vector<InputEvent>* out) {
@@ -110,16 +120,23 @@ constexpr uint64_t kMixSliceMs = 20;
 static bool gWaiting = false;
 static bool gWoken = false;  // only ever set while waiting
 
+// The program changes the gain only between waits and polls, so each one sees every change.
+static void noteGain() {
+    uint16_t gain = waveGain();
+    if (gGainHistory.empty() || gGainHistory.back().gain != gain) gGainHistory.push_back({gClock, gain});
+}
+
 // Moves the clock towards t (never back), firing what falls due at each step on the way;
-// with stopOnInput it stops at the first input that fires. Waits and polls stop, too, at a
-// snapshot that waits for input to be handed over, and at a wake.
+// with stopOnInput it stops at the first input or call that fires. Waits and polls stop, too,
+// at a snapshot that waits for input to be handed over, and at a wake.
 static void runClock(uint64_t t, bool stopOnInput, bool fromWait) {
-    fireDue(fromWait);
-    while (gClock < t && !gWoken && !(stopOnInput && !gArrived.empty()) && !somethingDue()) {
+    noteGain();
+    bool called = fireDue(fromWait);
+    while (gClock < t && !gWoken && !(stopOnInput && (called || !gArrived.empty())) && !somethingDue()) {
         uint64_t step = gMix ? std::min(t, gClock + kMixSliceMs) : t;
         if (!gTimeline.empty() && gTimeline.front().timeMs < step) step = gTimeline.front().timeMs;
         gClock = step;
-        fireDue(fromWait);
+        called = fireDue(fromWait);
         mixElapsed();
     }
     mixElapsed();
@@ -133,6 +150,7 @@ static void stop() {
     gWoken = false;
     gTimeline.clear();
     gArrived.clear();
+    gGainHistory.clear();
     if (gPresented) deleteRegion(gPresented);
     gPresented = nullptr;
 }
@@ -170,6 +188,7 @@ static void waitEvents(uint64_t untilMs, bool wakeOnInput, std::vector<InputEven
 static void wake() { gWoken = gWaiting; }
 
 static void pollEvents(std::vector<InputEvent>* out) {
+    noteGain();
     fireDue(true);
     if (gArrived.empty()) {
         runClock(gClock + 1, false, true);
@@ -281,6 +300,14 @@ bool loadScriptFile(const std::string& path, std::string* error) {
     return loadScript(text.str(), error);
 }
 
+void scheduleCall(uint64_t delayMs, std::function<void()> call) {
+    TimedAction action;
+    action.kind = TimedAction::Call;
+    action.timeMs = gClock + delayMs;
+    action.call = std::move(call);
+    queueAction(action);
+}
+
 bool scriptDone() { return gTimeline.empty(); }
 
 int snapshotFailures() { return gSnapshotFailures; }
@@ -291,6 +318,21 @@ bool snapshotSurface(const Surface* surface, const std::string& path) {
     if (!surface || surface->width <= 0 || surface->height <= 0) return false;
     if (surface->pixels.size() < size_t(surface->width) * size_t(surface->height)) return false;
     return writePng(path, surface->width, surface->height, surface->pixels.data());
+}
+
+bool snapshotDesktopPart(const Rect& r, const std::string& path) {
+    const Surface* desktop = desktopSurface();
+    if (!desktop || rectEmpty(r) || r.left < 0 || r.top < 0 || r.right > desktop->width ||
+        r.bottom > desktop->height)
+        return false;
+    int width = r.right - r.left;
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; y++) {
+        const uint32_t* row = desktop->pixels.data() + size_t(y) * size_t(desktop->width);
+        pixels.insert(pixels.end(), row + r.left, row + r.right);
+    }
+    return writePng(path, width, r.bottom - r.top, pixels.data());
 }
 
 int presentCount() { return gPresentCount; }
@@ -317,6 +359,13 @@ std::string title() { return gTitle; }
 int beeps() { return gBeeps; }
 
 uint64_t mixedFrames() { return gMixedFrames; }
+
+const std::vector<GainChange>& gainHistory() { return gGainHistory; }
+
+void clearGainHistory() {
+    gGainHistory.clear();
+    noteGain();
+}
 
 }  // namespace pf::headless
 

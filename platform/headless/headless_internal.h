@@ -3,18 +3,20 @@
 
 #include "platform/backend.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace pf::headless {
 
 struct TimedAction {
-    enum Kind { Input, Snapshot };
+    enum Kind { Input, Snapshot, Call };
     Kind kind = Input;
     uint64_t timeMs = 0;       // when it fires
     InputEvent event;          // Input
     bool atPointer = false;    // Input buttons: x, y taken from the pointer when it fires
     std::string path;          // Snapshot
+    std::function<void()> call;  // Call
 };
 
 // Queues an action; actions of the same time fire in the order they were queued.

@@ -1,7 +1,9 @@
 // The program's own resources as the executable carries them: the 613 drawn bitmaps, the
 // state images of each control, the cursors with their hot spots, the icon and the dialog
 // templates.
+#include "platform/dialogs.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "tests/artbook/content_fixture.h"
 
 #include <gtest/gtest.h>
@@ -163,8 +165,8 @@ const ControlCase kControls[] = {
     {129, 3, "SCROLLBAR", nullptr, 96, 2, 105, 11},
     {129, 4, "BUTTON", nullptr, 6, 66, 138, 8},
     {129, 10, "BUTTON", nullptr, 6, 138, 190, 8},
-    {129, 11, "BUTTON", "全曲ループ", 92, 20, 53, 8},
-    {129, 12, "BUTTON", "１曲ループ", 150, 20, 51, 8},
+    {129, 11, "BUTTON", "全曲ループ", 92, 20, 55, 8},
+    {129, 12, "BUTTON", "１曲ループ", 150, 20, 55, 8},
     {129, 13, "BUTTON", "有効", 90, 36, 35, 8},
     {130, 1, "BUTTON", "OK", 100, 40, 50, 14},
     {131, 1, "BUTTON", "OK", 26, 114, 40, 14},
@@ -182,6 +184,35 @@ const pf::DialogItemTemplate* controlOf(const pf::DialogTemplate* t, int id) {
     for (int k = 0; k < t->itemCount; ++k)
         if (t->items[k].id == id) return &t->items[k];
     return nullptr;
+}
+
+// Every control's text fits the control, in the dialog's font as the window system measures
+// and draws it: a check box's or radio button's text has the room right of its mark.
+TEST(ProgramDialogs, EveryTextFitsItsControl) {
+    const uint32_t kTypeMask = 0xF, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4,
+                   BS_AUTORADIOBUTTON = 9;
+    for (int id = 129; id <= 133; ++id) {
+        const pf::DialogTemplate* t = pf::findDialog(id);
+        ASSERT_NE(t, nullptr) << id;
+        pf::Font* font = pf::createFont(t->fontName, pf::dialogFontPixels(t->fontSize), 400, false, false);
+        pf::DC* dc = pf::createMemoryDC();
+        pf::selectFont(dc, font);
+        for (int k = 0; k < t->itemCount; ++k) {
+            const pf::DialogItemTemplate& item = t->items[k];
+            if (std::strcmp(item.className, "STATIC") != 0 && std::strcmp(item.className, "BUTTON") != 0) continue;
+            uint32_t type = item.style & kTypeMask;
+            bool marked = std::strcmp(item.className, "BUTTON") == 0 &&
+                          (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                           type == BS_AUTORADIOBUTTON);
+            pf::Rect r = pf::dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+            pf::Point text = pf::measureText(dc, item.text, int(std::strlen(item.text)));
+            int room = r.right - r.left - (marked ? pf::kMarkLabelLeft : 0);
+            EXPECT_LE(text.x, room) << "dialog " << id << " item " << k + 1 << " (" << item.cx << " units wide)";
+            EXPECT_LE(text.y, r.bottom - r.top) << "dialog " << id << " item " << k + 1;
+        }
+        pf::deleteDC(dc);
+        pf::deleteFont(font);
+    }
 }
 
 TEST(ProgramDialogs, ControlsWithTheirIdsAndPlaces) {

@@ -269,6 +269,7 @@ TEST_F(CoreInputTest, ActivationCommandsAndTimersBecomeEvents) {
         {pf::MM_MCINOTIFY, pf::MCI_NOTIFY_SUCCESSFUL, 0, 78},  // no channel has that device
     };
     ASSERT_TRUE(startTitle(inputTitle()));
+    settle();  // the activation that showing the main window caused
     gMediaChannels.channels[1].device = 77;
     for (const ActivateCase& c : cases) {
         QVclearTrace();
@@ -296,6 +297,7 @@ TEST_F(CoreInputTest, AComboSelectionPostsTheComboObjectsEvent) {
     Title t = inputTitle();
     t.scenes[0] = {2, list, nullptr, t.scenes[0].eventCount, t.scenes[0].events};
     ASSERT_TRUE(startTitle(t));
+    settle();
     pf::WindowClass wc;
     wc.name = "TESTCOMBO";
     wc.proc = comboProc;
@@ -417,6 +419,73 @@ TEST_F(CoreInputTest, PressesBeepAndMovesAreIgnoredWhileADialogRuns) {
     EXPECT_EQ(gPressedObject, 0);
     EXPECT_EQ(gHoveredObject, 0);
     EXPECT_EQ(gEventQueue.count, 0u);  // no background click either
+}
+
+// Window 1 full-screen has no frame: its client area is the desktop, the canvas sits at the
+// origin to the pixel, and the real input path hits an object from its left and top edges
+// up to, not including, its right and bottom edges.
+struct DesktopCase {
+    int width, height;
+};
+const DesktopCase kDesktops[] = {{800, 600}, {1024, 768}, {1280, 1024}};
+
+// The input title on that desktop, with a bordered main window as the art book's.
+bool startOnDesktop(const DesktopCase& d) {
+    Title t = inputTitle();
+    t.windows[0].def.kind = QV_WINDOW_BORDERED;
+    t.desktopWidth = d.width;
+    t.desktopHeight = d.height;
+    return startTitle(t);
+}
+
+TEST_F(CoreInputTest, FullScreenWindowShowsTheCanvasAtTheOriginWithoutAFrame) {
+    for (const DesktopCase& d : kDesktops) {
+        ASSERT_TRUE(startOnDesktop(d));
+        settle();
+        RECT client = pf::clientRect(gWindows[0].hwnd);
+        EXPECT_EQ(client.right, d.width);
+        EXPECT_EQ(client.bottom, d.height);
+        RECT first = {0, 0, 1, 1}, last = {799, 599, 800, 600};
+        QVColor green = {0, 255, 0}, blue = {0, 0, 255};
+        QVfillRect(gWindows[0].backDC, &first, &green);
+        QVfillRect(gWindows[0].backDC, &last, &blue);
+        pf::invalidateRect(gWindows[0].hwnd, nullptr, true);
+        settle();
+        const std::string desktop = std::to_string(d.width) + "x" + std::to_string(d.height);
+        EXPECT_EQ(desktopPixel(gOriginX, gOriginY), 0x00FF00u) << desktop;
+        EXPECT_EQ(desktopPixel(gOriginX + 799, gOriginY + 599), 0x0000FFu) << desktop;
+        // The desktop's corners show the canvas or the black margin, never a frame.
+        EXPECT_EQ(desktopPixel(0, 0), gOriginX == 0 ? 0x00FF00u : 0x000000u) << desktop;
+        EXPECT_EQ(desktopPixel(d.width - 1, d.height - 1), gOriginX == 0 ? 0x0000FFu : 0x000000u) << desktop;
+        endTitle();
+    }
+}
+
+struct EdgeCase {
+    int x, y;  // canvas coordinates of the click
+    u32 code;
+};
+
+TEST_F(CoreInputTest, ClicksHitObjectsFromTheirLeftTopEdgesUpToTheirRightBottomEdges) {
+    const EdgeCase cases[] = {
+        {100, 100, 0x2001},                      // object 1's top-left pixel
+        {99, 100, QV_EVENT_BACKGROUND_CLICK},    // just left of it
+        {100, 99, QV_EVENT_BACKGROUND_CLICK},    // just above it
+        {169, 169, 0x2002},                      // object 2's bottom-right pixel
+        {170, 169, QV_EVENT_BACKGROUND_CLICK},   // its right edge
+        {169, 170, QV_EVENT_BACKGROUND_CLICK},   // its bottom edge
+    };
+    for (const DesktopCase& d : kDesktops) {
+        ASSERT_TRUE(startOnDesktop(d));
+        settle();
+        for (const EdgeCase& c : cases) {
+            QVclearTrace();
+            click(gOriginX + c.x, gOriginY + c.y);
+            EXPECT_EQ(dispatchedCodes(), std::vector<u32>{c.code})
+                << d.width << "x" << d.height << " at (" << c.x << ", " << c.y << ")";
+        }
+        endTitle();
+    }
 }
 
 }  // namespace

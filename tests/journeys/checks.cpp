@@ -10,6 +10,7 @@
 #include "artbook/screens/viewer.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
+#include "platform/sound.h"
 
 #include <cstdio>
 #include <fstream>
@@ -65,11 +66,16 @@ static bool checkScene(const JourneyLine& line, std::string* message) {
 // expect object I [visible V] [enabled E] [lit L] [user U] [image SLOT ID]
 //              [picture PATH] [text "TEXT"] [data "TEXT"] [datalength N] (the data block a
 //              text block draws)
+//              | expect object I absent (the current scene has no object I)
 static bool checkObject(const JourneyLine& line, std::string* message) {
     long index = 0;
     if (!number(line, 2, &index, message)) return false;
     QVObject* obj = QVgetObject(i32(index));
     std::string name = "object " + std::to_string(index);
+    if (line.words.size() == 4 && line.words[3] == "absent") {
+        if (obj) return fail(message, name + " exists");
+        return true;
+    }
     if (!obj) return fail(message, name + " does not exist");
     for (size_t k = 3; k < line.words.size(); k += 2) {
         const std::string& key = line.words[k];
@@ -107,6 +113,13 @@ static bool checkObject(const JourneyLine& line, std::string* message) {
         if (!compare(name + " " + key, obj->states[slot], n, message)) return false;
     }
     return true;
+}
+
+// expect objects COUNT: how many objects the current scene has.
+static bool checkObjects(const JourneyLine& line, std::string* message) {
+    long expected = 0;
+    if (!number(line, 2, &expected, message)) return false;
+    return compare("objects", gObjects ? long(gObjects->count) : 0, expected, message);
 }
 
 // ---- Windows -------------------------------------------------------------------------------
@@ -258,8 +271,53 @@ static bool checkMessageBox(const JourneyLine& line, std::string* message) {
     return true;
 }
 
+// The static texts of a dialog, in template order.
+static std::vector<pf::Window*> staticTexts(pf::Window* dlg) {
+    std::vector<pf::Window*> texts;
+    for (pf::Window* control : pf::controlsOf(dlg)) {
+        if (pf::windowClassName(control) == "STATIC") texts.push_back(control);
+    }
+    return texts;
+}
+
+// expect dialog caption "TEXT" | expect dialog static K "TEXT" (its K-th static text)
+//   | expect dialog rect X Y W H (on the desktop): the dialog up now.
+static bool checkDialogLooks(const JourneyLine& line, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    pf::Window* dlg = pf::currentDialog();
+    if (!dlg) return fail(message, "no dialog is up");
+    if (w[2] == "caption" && w.size() == 4) {
+        std::string actual = pf::windowTitle(dlg);
+        if (actual != toCp932(w[3])) return fail(message, "dialog caption is \"" + actual + "\"");
+        return true;
+    }
+    long k = 0;
+    if (w[2] == "static" && w.size() == 5 && number(line, 3, &k, message)) {
+        std::vector<pf::Window*> texts = staticTexts(dlg);
+        if (k < 1 || size_t(k) > texts.size())
+            return fail(message, "the dialog has " + std::to_string(texts.size()) + " static texts");
+        std::string actual = pf::windowTitle(texts[size_t(k) - 1]);
+        if (actual != toCp932(w[4])) return fail(message, "static text " + w[3] + " is \"" + actual + "\"");
+        return true;
+    }
+    if (w[2] == "rect" && w.size() == 7) {
+        RECT r = pf::windowRect(dlg);
+        const long actual[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+        static const char* const kNames[4] = {"x", "y", "width", "height"};
+        for (size_t n = 0; n < 4; n++) {
+            long expected = 0;
+            if (!number(line, 3 + n, &expected, message)) return false;
+            if (!compare(std::string("dialog ") + kNames[n], actual[n], expected, message)) return false;
+        }
+        return true;
+    }
+    return fail(message, "dialog caption \"T\" | static K \"T\" | rect X Y W H");
+}
+
 // expect dialog ID: the dialog up now (0 for none); expect dialog seen K ID: the K-th one seen.
 static bool checkDialog(const JourneyLine& line, std::string* message) {
+    if (line.words.size() >= 3 && (line.words[2] == "caption" || line.words[2] == "static" || line.words[2] == "rect"))
+        return checkDialogLooks(line, message);
     long id = 0, k = 0;
     if (line.words.size() == 5 && line.words[2] == "seen") {
         if (!number(line, 3, &k, message) || !number(line, 4, &id, message)) return false;
@@ -298,7 +356,9 @@ static bool checkControl(const JourneyLine& line, std::string* message) {
     return true;
 }
 
-// expect transitions COUNT, or expect transition K effect E variant V speed S [start A B]
+// expect transitions COUNT, or expect transition K [effect E] [variant V] [speed S] [start T]
+//   [end T] [duration TICKS] [window N] [left L] [top T] [right R] [bottom B] (the target
+//   rectangle in window N's client area)
 static bool checkTransition(const JourneyLine& line, std::string* message) {
     long k = 0;
     if (!number(line, 2, &k, message)) return false;
@@ -311,6 +371,12 @@ static bool checkTransition(const JourneyLine& line, std::string* message) {
         else if (key == "speed") *out = t.speed;
         else if (key == "start") *out = long(t.start);
         else if (key == "end") *out = long(t.end);
+        else if (key == "duration") *out = long(t.end) - long(t.start);
+        else if (key == "window") *out = t.window;
+        else if (key == "left") *out = t.rect.left;
+        else if (key == "top") *out = t.rect.top;
+        else if (key == "right") *out = t.rect.right;
+        else if (key == "bottom") *out = t.rect.bottom;
         else return false;
         return true;
     };
@@ -399,18 +465,83 @@ static bool checkPixel(const JourneyLine& line, std::string* message) {
     return fail(message, text);
 }
 
-// expect differ NAME1 NAME2: two snapshots of this journey are not the same picture.
-static bool checkDiffer(const JourneyLine& line, std::string* message) {
-    if (line.words.size() != 4) return fail(message, "differ NAME1 NAME2");
+// A snapshot of this journey by name, or a picture file next to the script (a word ending
+// in .png).
+static bool readPicture(const std::string& word, int* w, int* h, std::vector<uint32_t>* pixels,
+                        std::string* message) {
+    bool file = word.size() > 4 && word.compare(word.size() - 4, 4, ".png") == 0;
+    std::string path = file ? gJourneyScriptFolder + "/" + word : journeySnapshotPath(word);
+    if (pf::headless::readPng(path, w, h, pixels)) return true;
+    return fail(message, "cannot read " + path);
+}
+
+// expect differ A B | expect same A B: two pictures (snapshot names or .png files) differ or
+// are the same picture.
+static bool checkPictures(const JourneyLine& line, std::string* message) {
+    if (line.words.size() != 4) return fail(message, line.words[1] + " A B");
     int w[2] = {0, 0}, h[2] = {0, 0};
     std::vector<uint32_t> pixels[2];
     for (int k = 0; k < 2; k++) {
-        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + line.words[2 + k] + ".png";
-        if (!pf::headless::readPng(path, &w[k], &h[k], &pixels[k])) return fail(message, "cannot read " + path);
+        if (!readPicture(line.words[2 + k], &w[k], &h[k], &pixels[k], message)) return false;
     }
-    if (w[0] == w[1] && h[0] == h[1] && pixels[0] == pixels[1])
+    bool same = w[0] == w[1] && h[0] == h[1] && pixels[0] == pixels[1];
+    if (same && line.words[1] == "differ")
         return fail(message, line.words[2] + " and " + line.words[3] + " are the same picture");
+    if (!same && line.words[1] == "same")
+        return fail(message, line.words[2] + " (" + std::to_string(w[0]) + "x" + std::to_string(h[0]) + ") and " +
+                                 line.words[3] + " (" + std::to_string(w[1]) + "x" + std::to_string(h[1]) +
+                                 ") differ");
     return true;
+}
+
+// ---- Volume and exit -----------------------------------------------------------------------
+
+// The volume level 0..7 a gain stands for (7 is full scale).
+static long gainLevel(uint16_t gain) {
+    return (long(gain) * 7 + 32767) / 65535;
+}
+
+// expect gain G: the output gain the program applies now (65535 full scale).
+static bool checkGain(const JourneyLine& line, std::string* message) {
+    long expected = 0;
+    if (!number(line, 2, &expected, message)) return false;
+    return compare("gain", long(pf::waveGain()), expected, message);
+}
+
+// expect volumes L1 L2 ...: the levels the output went through since start (or cleartrace).
+static bool checkVolumes(const JourneyLine& line, std::string* message) {
+    std::string actual, expected;
+    for (const pf::headless::GainChange& change : pf::headless::gainHistory()) {
+        std::string level = std::to_string(gainLevel(change.gain));
+        if (actual.empty() || actual.substr(actual.rfind(' ') + 1) != level) actual += " " + level;
+    }
+    for (size_t k = 2; k < line.words.size(); k++) expected += " " + line.words[k];
+    if (actual == expected) return true;
+    return fail(message, "volumes went" + actual + ", expected" + expected);
+}
+
+// expect volume at TICK L: the level in effect during tick TICK (counted from start).
+static bool checkVolumeAt(const JourneyLine& line, std::string* message) {
+    long tick = 0, expected = 0;
+    if (line.words.size() != 5 || line.words[2] != "at" || !number(line, 3, &tick, message) ||
+        !number(line, 4, &expected, message))
+        return fail(message, "volume at TICK LEVEL");
+    const std::vector<pf::headless::GainChange>& history = pf::headless::gainHistory();
+    if (history.empty() || long(history.front().timeMs / 17) > tick)
+        return fail(message, "no volume is known for tick " + line.words[3]);
+    long level = 0;
+    for (const pf::headless::GainChange& change : history) {
+        if (long(change.timeMs / 17) <= tick) level = gainLevel(change.gain);
+    }
+    return compare("volume at tick " + line.words[3], level, expected, message);
+}
+
+// expect exit STATUS: the program has ended with that status.
+static bool checkExit(const JourneyLine& line, std::string* message) {
+    long expected = 0;
+    if (!number(line, 2, &expected, message)) return false;
+    if (!gJourneyFinished) return fail(message, "the program has not ended");
+    return compare("exit status", gJourneyExitStatus, expected, message);
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------
@@ -426,8 +557,10 @@ static const CheckRow kChecks[] = {
     {"cursor", checkCursor},         {"tick", checkTick},           {"messagebox", checkMessageBox},
     {"transitions", checkTransition}, {"transition", checkTransition}, {"opened", checkOpened},
     {"dispatched", checkDispatched}, {"ini", checkIni},             {"pixel", checkPixel},
-    {"gap", checkGap},               {"since", checkSince},         {"differ", checkDiffer},
-    {"dialog", checkDialog},         {"control", checkControl},
+    {"gap", checkGap},               {"since", checkSince},         {"differ", checkPictures},
+    {"same", checkPictures},         {"dialog", checkDialog},       {"control", checkControl},
+    {"objects", checkObjects},       {"gain", checkGain},           {"volumes", checkVolumes},
+    {"volume", checkVolumeAt},       {"exit", checkExit},
 };
 
 bool runCheck(const JourneyLine& line, std::string* message) {

@@ -13,11 +13,14 @@ struct JourneyLine {
     std::vector<std::string> words;
 };
 
-// A transition as the effect table saw it run.
+// A transition as the effect table saw it run: its target rectangle in the target
+// window's client area, and the ticks it ran from and to.
 struct TransitionRecord {
     i16 effect;
     i16 variant;
     i16 speed;
+    i32 window;  // framework window number, 0 for another window
+    RECT rect;
     QVTick start;
     QVTick end;
 };
@@ -31,13 +34,20 @@ extern std::vector<TransitionRecord> gTransitionLog;
 extern std::vector<MessageBoxRecord> gMessageBoxLog;
 // Template ids of the dialogs seen up, in order.
 extern std::vector<int> gDialogLog;
-// QVstart's result, and whether the run got that far.
+// QVstart's result, and whether the run got that far; whether the program has finished and
+// the status its WinMain would return.
 extern bool gJourneyStarted;
 extern bool gJourneyStartCalled;
+extern bool gJourneyFinished;
+extern int gJourneyExitStatus;
 // Where the run's files go: snapshots and the profile folder.
 extern std::string gJourneyOutput;
 extern std::string gJourneyName;
+// The folder of the script, where its picture files lie.
+extern std::string gJourneyScriptFolder;
 
+// Where snapshot NAME of this journey is written.
+std::string journeySnapshotPath(const std::string& name);
 // UTF-8 script text as the program's CP932 bytes.
 std::string toCp932(const std::string& utf8);
 // A number in decimal or 0x hexadecimal; false when the word is not one.

@@ -7,21 +7,33 @@
 //   | remove PATH | damage PATH (the content path cut to 600 bytes) | ini LINE
 //   | folder NAME... (the content folder's files linked in a folder of that name, words
 //   joined by single spaces)
-// Input: move X Y [canvas|desktop|window N|popup] | move object N | down [left|right|middle] | up [...]
-//   | click X Y [space] | click object N | key NAME [shift] [ctrl] [alt] | close | endsound
+// Input (the headless script's words and keys, points in any space):
+//   move X Y [canvas|desktop|window N|popup] | move object N | down [left|right|middle] | up [...]
+//   | click X Y [space] | click object N | key NAME|CODE [shift] [ctrl] [alt] | close | endsound
 //   | at TICKS INPUT... (queued that many ticks from now; reaches the opening and modal boxes)
-//   | at TICKS snapshot NAME
+//   | at TICKS snapshot ... | at TICKS expect ... (taken then, even inside a transition or a
+//     blocking sequence such as the opening stills or a fade)
 //   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
-//   (lines after a modal box or dialog opens run inside its loop up to the next wait)
+//   (lines after a modal box or dialog opens run inside its loop; "wait TICKS" there lets the
+//   box run that long and goes on inside it, or after it once it has closed)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
 //   | monkey COUNT SEED (random moves, clicks, drags and keys, into dialogs too; none quits)
 //   | set search ROW CHAPTER NUMBER | set searchCount|searchSelection|period|periodSlide|poem N
 //   (what those screens hand the viewer)
-// Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args)
-// Records: cleartrace (forgets the events dispatched so far)
+// Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args; a
+//   table's lines may "do" tables defined before it)
+// Records: cleartrace (forgets the events dispatched and the volume history so far)
 // Time: start | restart (ended and started again, keeping the bookmark file) | wait TICKS
-//   | run (until a pass does nothing) | snapshot NAME
-// Checks: expect WHAT ... (see checks.cpp)
+//   | run (until a pass does nothing)
+// Pictures: snapshot NAME (the desktop) | snapshot NAME window N [X Y W H] (a client area or a
+//   part of it as the screen shows it, overlays drawn straight on the window included)
+// Checks: expect WHAT ... (each described above its function in checks.cpp), among them:
+//   expect objects COUNT | expect object N absent (the current scene's objects)
+//   expect dialog caption "TEXT" | dialog static K "TEXT" | dialog rect X Y W H (the one up now)
+//   expect transition K ... window N left L top T right R bottom B duration TICKS
+//   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
+//   expect same A B | differ A B (snapshot names, or .png files beside the script)
+//   expect exit STATUS (once the program has ended)
 #include "journey.h"
 
 #include "artbook/app_state.h"
@@ -51,8 +63,11 @@ std::vector<MessageBoxRecord> gMessageBoxLog;
 std::vector<int> gDialogLog;
 bool gJourneyStarted = false;
 bool gJourneyStartCalled = false;
+bool gJourneyFinished = false;
+int gJourneyExitStatus = 0;
 std::string gJourneyOutput;
 std::string gJourneyName;
+std::string gJourneyScriptFolder;
 
 static std::string gSampleFolder;
 static std::string gDamagedFolder;
@@ -68,10 +83,13 @@ struct Setup {
 static Setup gSetup;
 // "at" lines read before start: queued once the window system runs.
 static std::vector<JourneyLine> gEarlyLines;
-static bool gFinished = false;
 static int gFailures = 0;
 
 // ---- Words ---------------------------------------------------------------------------------
+
+std::string journeySnapshotPath(const std::string& name) {
+    return gJourneyOutput + "/" + gJourneyName + "-" + name + ".png";
+}
 
 std::string toCp932(const std::string& utf8) {
     iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -139,8 +157,32 @@ static std::vector<JourneyLine> readScript(const std::string& path) {
 
 // "define NAME" ... "end" keeps lines that "do NAME ARG..." repeats with $1, $2... replaced,
 // so that a table of cases reads as one "do" line per case. The lines report the do's number.
+using Macros = std::map<std::string, std::vector<JourneyLine>>;
+
+// A table that does itself, through however many others, would never end.
+constexpr int kMacroDepth = 16;
+
+static void expandLine(const Macros& macros, const JourneyLine& line, int depth, std::vector<JourneyLine>* out) {
+    const std::vector<std::string>& w = line.words;
+    auto macro = w[0] == "do" && w.size() >= 2 ? macros.find(w[1]) : macros.end();
+    if (macro == macros.end() || depth >= kMacroDepth) {
+        out->push_back(line);
+        return;
+    }
+    for (JourneyLine step : macro->second) {
+        step.number = line.number;
+        for (std::string& word : step.words) {
+            long k = 0;
+            if (word.size() >= 2 && word[0] == '$' && parseNumber(word.substr(1), &k) && k >= 1 &&
+                size_t(k) + 1 < w.size())
+                word = w[size_t(k) + 1];
+        }
+        expandLine(macros, step, depth + 1, out);
+    }
+}
+
 static std::vector<JourneyLine> expandMacros(const std::vector<JourneyLine>& lines) {
-    std::map<std::string, std::vector<JourneyLine>> macros;
+    Macros macros;
     std::vector<JourneyLine> out;
     std::vector<JourneyLine>* body = nullptr;
     for (const JourneyLine& line : lines) {
@@ -151,25 +193,14 @@ static std::vector<JourneyLine> expandMacros(const std::vector<JourneyLine>& lin
             body = nullptr;
         } else if (body) {
             body->push_back(line);
-        } else if (w[0] == "do" && w.size() >= 2 && macros.count(w[1])) {
-            for (JourneyLine step : macros[w[1]]) {
-                step.number = line.number;
-                for (std::string& word : step.words) {
-                    long k = 0;
-                    if (word.size() >= 2 && word[0] == '$' && parseNumber(word.substr(1), &k) && k >= 1 &&
-                        size_t(k) + 1 < w.size())
-                        word = w[size_t(k) + 1];
-                }
-                out.push_back(step);
-            }
         } else {
-            out.push_back(line);
+            expandLine(macros, line, 0, &out);
         }
     }
     return out;
 }
 
-// ---- Coordinates and keys ------------------------------------------------------------------
+// ---- Coordinates --------------------------------------------------------------------------
 
 POINT canvasToDesktop(int x, int y) {
     return {gOriginX + QVscale(x), gOriginY + QVscale(y)};
@@ -217,83 +248,35 @@ static bool pointOf(const JourneyLine& line, size_t first, POINT* out) {
     return true;
 }
 
-static int keyCode(const std::string& name) {
-    static const std::map<std::string, int> kKeys = {
-        {"TAB", pf::VK_TAB},       {"ENTER", pf::VK_RETURN}, {"ESCAPE", pf::VK_ESCAPE},
-        {"SPACE", pf::VK_SPACE},   {"LEFT", pf::VK_LEFT},    {"RIGHT", pf::VK_RIGHT},
-        {"UP", pf::VK_UP},         {"DOWN", pf::VK_DOWN},    {"PAGEUP", pf::VK_PRIOR},
-        {"PAGEDOWN", pf::VK_NEXT}, {"HOME", pf::VK_HOME},    {"END", pf::VK_END},
-        {"DELETE", pf::VK_DELETE}, {"BACKSPACE", pf::VK_BACK},
-    };
-    auto it = kKeys.find(name);
-    if (it != kKeys.end()) return it->second;
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) return std::toupper(name[0]);
-    if (name.size() >= 2 && name[0] == 'F') {
-        long n = 0;
-        if (parseNumber(name.substr(1), &n) && n >= 1 && n <= 12) return int(pf::VK_F1 + n - 1);
-    }
-    return 0;
-}
-
-static int buttonOf(const JourneyLine& line, size_t k) {
-    if (k >= line.words.size()) return 0;
-    if (line.words[k] == "right") return 1;
-    if (line.words[k] == "middle") return 2;
-    return 0;
-}
-
 // ---- Input ---------------------------------------------------------------------------------
 
-// Input actions go on the timeline at now + delayMs, in line order.
-static bool queueInput(const JourneyLine& line, size_t first, uint64_t delayMs) {
+// The input words from first on as a line of the headless script: points resolved to the
+// desktop, keys and buttons left to the headless reader.
+static bool headlessInputLine(const JourneyLine& line, size_t first, std::string* out) {
     const std::string& what = line.words[first];
-    auto push = [&](pf::InputEvent::Kind kind, int x, int y, int button, int vk) {
-        pf::InputEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.button = button;
-        e.vk = vk;
-        pf::headless::schedule(delayMs, e);
-    };
-    POINT p;
     if (what == "move" || what == "click") {
+        POINT p;
         if (!pointOf(line, first + 1, &p)) return false;
-        push(pf::InputEvent::MouseMove, p.x, p.y, 0, 0);
-        if (what == "click") {
-            push(pf::InputEvent::ButtonDown, p.x, p.y, 0, 0);
-            push(pf::InputEvent::ButtonUp, p.x, p.y, 0, 0);
-        }
+        *out = what + " " + std::to_string(p.x) + " " + std::to_string(p.y);
         return true;
     }
-    if (what == "down" || what == "up") {
-        pf::Point at = pf::headless::pointerPos();
-        push(what == "down" ? pf::InputEvent::ButtonDown : pf::InputEvent::ButtonUp, at.x, at.y,
-             buttonOf(line, first + 1), 0);
-        return true;
+    if (what != "down" && what != "up" && what != "key" && what != "close") return false;
+    *out = what;
+    for (size_t k = first + 1; k < line.words.size(); k++) *out += " " + line.words[k];
+    return true;
+}
+
+// Input actions go on the timeline at now + delayMs, in line order; false with the reason.
+static bool queueInput(const JourneyLine& line, size_t first, uint64_t delayMs, std::string* message) {
+    std::string input;
+    if (!headlessInputLine(line, first, &input)) {
+        *message = "cannot read the line";
+        return false;
     }
-    if (what == "key") {
-        if (first + 1 >= line.words.size()) return false;
-        int vk = keyCode(line.words[first + 1]);
-        if (vk == 0) return false;
-        std::vector<int> modifiers;
-        for (size_t k = first + 2; k < line.words.size(); k++) {
-            const std::string& m = line.words[k];
-            if (m == "shift") modifiers.push_back(pf::VK_SHIFT);
-            else if (m == "ctrl") modifiers.push_back(pf::VK_CONTROL);
-            else if (m == "alt") modifiers.push_back(pf::VK_MENU);
-            else return false;
-        }
-        for (int m : modifiers) push(pf::InputEvent::KeyDown, 0, 0, 0, m);
-        push(pf::InputEvent::KeyDown, 0, 0, 0, vk);
-        push(pf::InputEvent::KeyUp, 0, 0, 0, vk);
-        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) push(pf::InputEvent::KeyUp, 0, 0, 0, *it);
-        return true;
-    }
-    if (what == "close") {
-        push(pf::InputEvent::Close, 0, 0, 0, 0);
-        return true;
-    }
+    std::string error;
+    if (pf::headless::loadScript("wait " + std::to_string(delayMs) + "\n" + input, &error)) return true;
+    // The reader counts its own two lines; the script's line is reported by the caller.
+    *message = error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2);
     return false;
 }
 
@@ -356,10 +339,17 @@ static bool chooseComboItem(const JourneyLine& line, std::string* message) {
 
 static QVEffectProc gOriginalEffects[8];
 
+static i32 windowNumber(HWND wnd) {
+    for (i32 n = 1; n <= QV_WINDOW_COUNT; n++) {
+        if (wnd && QVgetWindowHandle(n) == wnd) return n;
+    }
+    return 0;
+}
+
 template <i16 N>
 static u8 recordedEffect(i16 variant, HDC source, HWND target, const RECT* srcRect,
                          const RECT* dstRect, i16 speed) {
-    TransitionRecord record = {N, variant, speed, QVgetTick(), 0};
+    TransitionRecord record = {N, variant, speed, windowNumber(target), dstRect ? *dstRect : RECT{}, QVgetTick(), 0};
     u8 result = gOriginalEffects[N - 1](variant, source, target, srcRect, dstRect, speed);
     record.end = QVgetTick();
     gTransitionLog.push_back(record);
@@ -386,6 +376,8 @@ static bool runLine(const JourneyLine& line, std::string* message);
 // delivered there, so the probe sees what is up.
 static pf::Window* gProbe = nullptr;
 static bool gProbePosted = false;
+// The probe's wParam: a look at what is up, or the end of a wait inside a modal loop.
+enum ProbeCall { kProbeLook = 0, kProbeResume = 1 };
 
 // The script, and the next line to run: lines run from the main loop and, while a modal
 // box or dialog is up, from inside its loop, up to the next line that lets time pass.
@@ -401,8 +393,26 @@ static bool letsTimePass(const JourneyLine& line) {
     return w == "wait" || w == "run" || w == "start";
 }
 
+// When a wait begun inside a modal loop is over; a box that closes sooner leaves the rest of
+// the wait to the main loop.
+static QVTick gModalWaitEnd = 0;
+
+// "wait TICKS" inside a modal loop: the loop runs on, and the probe takes the next lines
+// inside it once the time is up.
+static bool waitInsideModal(const JourneyLine& line) {
+    long ticks = 0;
+    if (line.words[0] != "wait" || line.words.size() != 2 || !parseNumber(line.words[1], &ticks)) return false;
+    gNextLine++;
+    gModalWaitEnd = QVgetTick() + QVTick(ticks);
+    pf::headless::scheduleCall(uint64_t(ticks) * 17,
+                               [] { pf::postMessage(gProbe, pf::WM_USER, kProbeResume, 0); });
+    return true;
+}
+
 static void runLinesInsideModal() {
-    while (gNextLine < gLines.size() && modalUp() && !letsTimePass(gLines[gNextLine])) {
+    while (gNextLine < gLines.size() && modalUp()) {
+        if (waitInsideModal(gLines[gNextLine])) return;
+        if (letsTimePass(gLines[gNextLine])) return;
         const JourneyLine& line = gLines[gNextLine++];
         std::string message;
         if (!runLine(line, &message)) report(gScriptPath, line, message);
@@ -411,10 +421,12 @@ static void runLinesInsideModal() {
 
 static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     if (msg != pf::WM_USER) return pf::defWindowProc(wnd, msg, wParam, lParam);
-    gProbePosted = false;
-    MessageBoxRecord box;
-    if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
-    if (pf::currentDialog()) gDialogLog.push_back(pf::dialogTemplateId(pf::currentDialog()));
+    if (wParam == kProbeLook) {
+        gProbePosted = false;
+        MessageBoxRecord box;
+        if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
+        if (pf::currentDialog()) gDialogLog.push_back(pf::dialogTemplateId(pf::currentDialog()));
+    }
     runLinesInsideModal();
     monkeyInsideModal();
     return 0;
@@ -422,7 +434,7 @@ static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intpt
 
 static void postProbe() {
     if (gProbePosted || !gProbe) return;
-    gProbePosted = pf::postMessage(gProbe, pf::WM_USER, 0, 0);
+    gProbePosted = pf::postMessage(gProbe, pf::WM_USER, kProbeLook, 0);
 }
 
 static QVHookProc gProgramInitHook = nullptr;
@@ -507,14 +519,12 @@ static void prepareProfile() {
 
 // ---- Running -------------------------------------------------------------------------------
 
+// The exit status is WinMain's: QVfinish's result, 0 when the start failed.
 static void finishProgram() {
-    if (gFinished || !gJourneyStartCalled) return;
-    gFinished = true;
-    if (gJourneyStarted) QVfinish();
+    if (gJourneyFinished || !gJourneyStartCalled) return;
+    gJourneyFinished = true;
+    if (gJourneyStarted) gJourneyExitStatus = QVfinish();
 }
-
-static void report(const std::string& script, const JourneyLine& line, const std::string& message);
-static bool runLine(const JourneyLine& line, std::string* message);
 
 static void startProgram() {
     gJourneyStartCalled = true;
@@ -539,7 +549,7 @@ static void startProgram() {
     gProgramPreInit = gPreInitProc;
     gPreInitProc = journeyPreInit;
     gJourneyStarted = QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
-    if (!gJourneyStarted) gFinished = true;
+    if (!gJourneyStarted) gJourneyFinished = true;
 }
 
 // The program ended as by F4 and started again on the same content, with the bookmark file
@@ -552,7 +562,8 @@ static void restartProgram() {
     pf::shutdown();
     gSetup.options.args.resize(gSetup.options.args.size() - 2);  // the start adds "-d" again
     gPreInitProc = gProgramPreInit;
-    gJourneyStarted = gFinished = false;
+    gJourneyStarted = gJourneyFinished = false;
+    gModalWaitEnd = 0;  // the clock starts again from 0
     gEarlyLines.clear();
     startProgram();
 }
@@ -560,7 +571,7 @@ static void restartProgram() {
 static void runTicks(long ticks) {
     QVTick target = QVgetTick() + QVTick(ticks);
     while (QVgetTick() < target) {
-        if (!gJourneyStarted || gFinished || QVloopEnded()) {
+        if (!gJourneyStarted || gJourneyFinished || QVloopEnded()) {
             pf::waitUntil(target * 17, false);
             break;
         }
@@ -570,7 +581,7 @@ static void runTicks(long ticks) {
 }
 
 static void runUntilIdle() {
-    if (gJourneyStarted && !gFinished && !QVloopEnded()) QVrunUntilIdle();
+    if (gJourneyStarted && !gJourneyFinished && !QVloopEnded()) QVrunUntilIdle();
     if (gJourneyStarted && QVloopEnded()) finishProgram();
 }
 
@@ -598,6 +609,55 @@ static bool takeSetup(const JourneyLine& line) {
     } else {
         return false;
     }
+    return true;
+}
+
+// snapshot NAME | snapshot NAME window N [X Y W H]: the desktop, or a window's client area
+// (or the part of it at X Y, W by H) as the desktop shows it.
+static bool takeSnapshot(const JourneyLine& line, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    if (w.size() < 2) {
+        *message = "snapshot NAME [window N [X Y W H]]";
+        return false;
+    }
+    std::string path = journeySnapshotPath(w[1]);
+    if (w.size() == 2) {
+        if (!pf::headless::snapshotDesktop(path)) *message = "cannot write " + path;
+        return message->empty();
+    }
+    long n = 0, part[4] = {0, 0, 0, 0};
+    bool whole = w.size() == 4;
+    bool read = w[2] == "window" && (whole || w.size() == 8) && parseNumber(w[3], &n);
+    for (size_t k = 0; read && !whole && k < 4; k++) read = parseNumber(w[4 + k], &part[k]);
+    HWND wnd = read ? QVgetWindowHandle(i32(n)) : nullptr;
+    if (!wnd) {
+        *message = read ? "no window " + w[3] : "snapshot NAME [window N [X Y W H]]";
+        return false;
+    }
+    RECT r = whole ? pf::clientRect(wnd) : RECT{int(part[0]), int(part[1]), int(part[0] + part[2]), int(part[1] + part[3])};
+    POINT origin = pf::clientToScreen(wnd, {r.left, r.top});
+    RECT onDesktop = {origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
+    if (!pf::headless::snapshotDesktopPart(onDesktop, path))
+        *message = "cannot write " + path + " (is the part on the desktop?)";
+    return message->empty();
+}
+
+// at TICKS INPUT... | at TICKS snapshot ... | at TICKS expect ...
+static bool runAt(const JourneyLine& line, std::string* message) {
+    long ticks = 0;
+    if (line.words.size() < 3 || !parseNumber(line.words[1], &ticks) || ticks < 0) {
+        *message = "at TICKS INPUT | snapshot ... | expect ...";
+        return false;
+    }
+    uint64_t delayMs = uint64_t(ticks) * 17;
+    const std::string& what = line.words[2];
+    if (what != "snapshot" && what != "expect") return queueInput(line, 2, delayMs, message);
+    JourneyLine later = line;
+    later.words.erase(later.words.begin(), later.words.begin() + 2);
+    pf::headless::scheduleCall(delayMs, [later] {
+        std::string laterMessage;
+        if (!runLine(later, &laterMessage)) report(gScriptPath, later, laterMessage);
+    });
     return true;
 }
 
@@ -653,20 +713,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         startProgram();
         return true;
     }
-    if (w[0] == "at" && w.size() == 4 && w[2] == "snapshot" && parseNumber(w[1], &n)) {
-        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + w[3] + ".png";
-        std::string error;
-        std::string timed = "wait " + std::to_string(n * 17) + "\nsnapshot " + path + "\n";
-        if (!pf::headless::loadScript(timed, &error)) *message = error;
-        return message->empty();
-    }
-    if (w[0] == "at") {
-        if (w.size() < 3 || !parseNumber(w[1], &n) || !queueInput(line, 2, uint64_t(n) * 17)) {
-            *message = "at TICKS INPUT";
-            return false;
-        }
-        return true;
-    }
+    if (w[0] == "at") return runAt(line, message);
     if (w[0] == "restart") {
         restartProgram();
         return true;
@@ -690,6 +737,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
     if (w[0] == "monkey") return runMonkey(line, message);
     if (w[0] == "cleartrace") {
         QVclearTrace();
+        pf::headless::clearGainHistory();
         return true;
     }
     if (w[0] == "dialog") return runDialogCommand(line, message);
@@ -698,15 +746,9 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         if (!pf::waveEndCurrent()) *message = "no sound plays";
         return message->empty();
     }
-    if (w[0] == "snapshot" && w.size() == 2) {
-        std::string path = gJourneyOutput + "/" + gJourneyName + "-" + w[1] + ".png";
-        if (!pf::headless::snapshotDesktop(path)) *message = "cannot write " + path;
-        return message->empty();
-    }
+    if (w[0] == "snapshot") return takeSnapshot(line, message);
     if (w[0] == "expect") return runCheck(line, message);
-    if (queueInput(line, 0, 0)) return true;
-    *message = "cannot read the line";
-    return false;
+    return queueInput(line, 0, 0, message);
 }
 
 // A snapshot file left by an earlier run would stand in for one this run never took.
@@ -738,6 +780,8 @@ int main(int argc, char** argv) {
         else if (option == "--out") gJourneyOutput = argv[i + 1];
     }
     gJourneyName = fs::path(script).stem().string();
+    gJourneyScriptFolder = fs::path(script).parent_path().string();
+    if (gJourneyScriptFolder.empty()) gJourneyScriptFolder = ".";
     fs::create_directories(gJourneyOutput);
     gLines = expandMacros(readScript(script));
     if (gLines.empty()) {
@@ -747,6 +791,7 @@ int main(int argc, char** argv) {
     removeEarlierSnapshots();
     int snapshotFailures = 0;
     while (gNextLine < gLines.size()) {
+        if (gModalWaitEnd > QVgetTick()) runTicks(long(gModalWaitEnd - QVgetTick()));
         const JourneyLine& line = gLines[gNextLine++];
         std::string message;
         if (!runLine(line, &message)) report(script, line, message);

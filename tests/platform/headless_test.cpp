@@ -1,6 +1,7 @@
 // The headless backend: virtual clock, input timeline, scripts, snapshots, determinism.
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -147,6 +148,41 @@ TEST_F(HeadlessBackend, WaitWithoutWakeRunsToTheDeadlineAndKeepsInputTimes) {
     EXPECT_EQ(describe(wait(100, false)), "30:kd66 70:ku66");
     EXPECT_EQ(b->clockMs(), 100u);
     EXPECT_FALSE(hl::scriptDone());
+}
+
+TEST_F(HeadlessBackend, ScheduledCallWakesAWaitAfterTheInputBeforeItIsHandedOver) {
+    std::vector<uint64_t> calls;
+    hl::scheduleCall(40, [&] { calls.push_back(b->clockMs()); });
+    hl::schedule(60, keyEvent('K', true));
+    hl::scheduleCall(60, [&] { calls.push_back(b->clockMs()); });
+    EXPECT_TRUE(wait(100, true).empty());
+    EXPECT_EQ(b->clockMs(), 40u);
+    EXPECT_EQ(calls, std::vector<uint64_t>{40});
+    // The key fires first; the call waits until the key has been handed over.
+    EXPECT_EQ(describe(wait(100, true)), "60:kd75");
+    EXPECT_EQ(calls.size(), 1u);
+    poll();
+    EXPECT_EQ(calls, (std::vector<uint64_t>{40, 60}));
+    EXPECT_TRUE(hl::scriptDone());
+}
+
+TEST_F(HeadlessBackend, GainHistoryHoldsEachChangeAtTheTimeItWasSeen) {
+    uint16_t volume = 65535;
+    pf::setWaveGainSource(&volume);
+    wait(10, false);
+    volume = 1000;
+    wait(30, false);
+    volume = 1000;
+    poll();
+    volume = 2000;
+    poll();
+    std::string seen;
+    for (const hl::GainChange& c : hl::gainHistory()) seen += std::to_string(c.timeMs) + ":" + std::to_string(c.gain) + " ";
+    EXPECT_EQ(seen, "0:65535 10:1000 31:2000 ");
+    hl::clearGainHistory();
+    ASSERT_EQ(hl::gainHistory().size(), 1u);
+    EXPECT_EQ(hl::gainHistory()[0].gain, 2000);
+    pf::setWaveGainSource(nullptr);
 }
 
 TEST_F(HeadlessBackend, InjectedInputIsDueAtOnce) {
@@ -429,6 +465,29 @@ TEST(HeadlessSnapshot, FailuresAreReportedAndLeaveNoFile) {
     EXPECT_FALSE(hl::readPng((dir / "cut.png").string(), &w, &h, &pixels));
     EXPECT_FALSE(hl::readPng((dir / "missing.png").string(), &w, &h, &pixels));
     pf::deleteSurface(s);
+    fs::remove_all(dir);
+}
+
+TEST(HeadlessSnapshot, DesktopPartIsWrittenPixelForPixelAndMustLieOnTheDesktop) {
+    fs::path dir = tempDir();
+    pf::Options options;
+    options.desktopWidth = 40;
+    options.desktopHeight = 30;
+    ASSERT_TRUE(pf::init(options));
+    uint32_t* pixels = pf::surfacePixels(pf::desktopSurface());
+    for (int k = 0; k < 40 * 30; k++) pixels[k] = uint32_t(k);
+    std::string path = (dir / "part.png").string();
+    ASSERT_TRUE(hl::snapshotDesktopPart(pf::Rect{10, 20, 14, 23}, path));
+    int w = 0, h = 0;
+    std::vector<uint32_t> part;
+    ASSERT_TRUE(hl::readPng(path, &w, &h, &part));
+    ASSERT_EQ(w, 4);
+    ASSERT_EQ(h, 3);
+    EXPECT_EQ(part[0], uint32_t(20 * 40 + 10));
+    EXPECT_EQ(part[11], uint32_t(22 * 40 + 13));
+    const pf::Rect kRefused[] = {{-1, 0, 4, 4}, {36, 0, 41, 4}, {0, 27, 4, 31}, {5, 5, 5, 9}};
+    for (const pf::Rect& r : kRefused) EXPECT_FALSE(hl::snapshotDesktopPart(r, path)) << r.left << "," << r.top;
+    pf::shutdown();
     fs::remove_all(dir);
 }
 

@@ -217,17 +217,24 @@ TEST_F(InputTest, DisabledWindowsGetNoInputAndAClickBeeps) {
     EXPECT_EQ(countSeen(popup, pf::WM_ENABLE), 2);
 }
 
-TEST_F(InputTest, ClickActivatesTheWindowBeforeItsMessageArrives) {
+TEST_F(InputTest, ClickActivatesTheWindowAsItsPressIsTakenAndBeforeItIsDelivered) {
     pf::Window* main = makeMain("PLAIN");
     pf::Window* popup = makePopup(main, pf::Rect{100, 50, 200, 120});
     EXPECT_EQ(pf::activeWindow(), popup);
     seen().clear();
     click(10, 10);
+    // Queued, the press has activated nothing yet.
+    EXPECT_EQ(pf::activeWindow(), popup);
     pump();
     std::vector<uint32_t> got = messagesOf(main);
-    ASSERT_GE(got.size(), 3u);
-    EXPECT_EQ(got[0], pf::WM_ACTIVATE);
-    EXPECT_EQ(seen()[1].wParam, uintptr_t(pf::WA_CLICKACTIVE));
+    auto activation = std::find(got.begin(), got.end(), uint32_t(pf::WM_ACTIVATE));
+    auto press = std::find(got.begin(), got.end(), uint32_t(pf::WM_LBUTTONDOWN));
+    ASSERT_NE(activation, got.end());
+    ASSERT_NE(press, got.end());
+    EXPECT_LT(activation, press);
+    for (const Seen& s : seen()) {
+        if (s.wnd == main && s.message == pf::WM_ACTIVATE) EXPECT_EQ(s.wParam, uintptr_t(pf::WA_CLICKACTIVE));
+    }
     EXPECT_EQ(pf::activeWindow(), main);
     EXPECT_EQ(pf::windowsInZOrder().front(), popup);  // owned popups stay above
 }

@@ -242,29 +242,92 @@ TEST_F(WindowTest, DestroyTakesOwnedWindowsAndChildrenFirst) {
     EXPECT_FALSE(pf::isWindow(main));
 }
 
-TEST_F(WindowTest, ActivationAndFocusArePostedNotSentFromShow) {
+// "window message wParam" for the activation and focus notifications seen so far.
+std::string activationOrder(pf::Window* main, pf::Window* popup) {
+    std::string order;
+    for (const Seen& s : seen()) {
+        const char* name = s.message == pf::WM_ACTIVATE    ? "activate"
+                           : s.message == pf::WM_KILLFOCUS ? "killfocus"
+                           : s.message == pf::WM_SETFOCUS  ? "setfocus"
+                                                           : nullptr;
+        if (!name) continue;
+        order += std::string(s.wnd == main ? "main " : s.wnd == popup ? "popup " : "other ") + name;
+        order += s.message == pf::WM_ACTIVATE ? " " + std::to_string(s.wParam) + "; " : "; ";
+    }
+    return order;
+}
+
+TEST_F(WindowTest, ActivationAndFocusAreSentFromInsideShowInTheDesktopSystemsOrder) {
     pf::Window* main = makeMain("PLAIN");
     pf::Window* popup = pf::createWindow("PLAIN", "p", pf::WS_POPUP | pf::WS_BORDER, 0,
                                          pf::Rect{10, 10, 50, 50}, main);
     seen().clear();
     pf::showWindow(popup, pf::SW_SHOW);
-    EXPECT_EQ(countSeen(popup, pf::WM_ACTIVATE), 0);
-    EXPECT_EQ(countSeen(main, pf::WM_ACTIVATE), 0);
+    // The old window hears of it first, then the new one; focus follows activation.
+    EXPECT_EQ(activationOrder(main, popup), "main activate 0; popup activate 1; main killfocus; popup setfocus; ");
     EXPECT_EQ(pf::activeWindow(), popup);
+    EXPECT_EQ(pf::focusWindow(), popup);
+    // Nothing of it waits in the queue.
+    seen().clear();
     pump();
-    EXPECT_EQ(countSeen(main, pf::WM_ACTIVATE), 1);
-    EXPECT_EQ(countSeen(popup, pf::WM_ACTIVATE), 1);
-    EXPECT_EQ(countSeen(popup, pf::WM_SETFOCUS), 1);
-    EXPECT_EQ(countSeen(main, pf::WM_KILLFOCUS), 1);
-    for (const Seen& s : seen()) {
-        if (s.message == pf::WM_ACTIVATE) {
-            EXPECT_EQ(s.wParam, s.wnd == popup ? pf::WA_ACTIVE : pf::WA_INACTIVE);
-        }
-    }
-    // Hiding the active popup hands activation back to its owner.
+    EXPECT_EQ(activationOrder(main, popup), "");
+    // Hiding the active popup takes its focus and hands activation back to its owner, from
+    // inside the hide.
     pf::showWindow(popup, pf::SW_HIDE);
+    EXPECT_EQ(activationOrder(main, popup), "popup killfocus; popup activate 0; main activate 1; main setfocus; ");
     EXPECT_EQ(pf::activeWindow(), main);
     EXPECT_EQ(pf::focusWindow(), main);
+    // Focus alone moves with its two notifications and no activation.
+    pf::Window* child = pf::createWindow("PLAIN", "c", pf::WS_CHILD | pf::WS_VISIBLE, 0, pf::Rect{0, 0, 5, 5}, main);
+    seen().clear();
+    EXPECT_EQ(pf::setFocus(child), main);
+    EXPECT_EQ(activationOrder(main, popup), "main killfocus; other setfocus; ");
+}
+
+// A procedure that activates another window while it hears of its own activation: the
+// later activation stands, and the first one's focus change does not follow it.
+pf::Window* gActivateInstead = nullptr;
+intptr_t divertingProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    seen().push_back({wnd, msg, wParam, lParam});
+    if (msg == pf::WM_ACTIVATE && wParam != pf::WA_INACTIVE && gActivateInstead) {
+        pf::Window* other = gActivateInstead;
+        gActivateInstead = nullptr;
+        pf::setActiveWindow(other);
+    }
+    return pf::defWindowProc(wnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowTest, AnActivationFromInsideAnActivationHasTheLastWord) {
+    pf::WindowClass wc;
+    wc.name = "DIVERTING";
+    wc.proc = divertingProc;
+    ASSERT_TRUE(pf::registerClass(wc));
+    pf::Window* main = makeMain("PLAIN");
+    pf::Window* popup = pf::createWindow("DIVERTING", "d", pf::WS_POPUP, 0, pf::Rect{10, 10, 50, 50}, main);
+    gActivateInstead = main;
+    pf::showWindow(popup, pf::SW_SHOW);
+    EXPECT_EQ(pf::activeWindow(), main);
+    EXPECT_EQ(pf::focusWindow(), main);
+}
+
+TEST_F(WindowTest, AMaximizedFramedWindowHasTheWholeDesktopAsItsClientArea) {
+    pf::Window* framed = pf::createWindow("PAINTER", "f", pf::WS_POPUP | pf::WS_BORDER, 0, pf::Rect{10, 10, 50, 50},
+                                          nullptr);
+    pf::showWindow(framed, pf::SW_MAXIMIZE);
+    pump();
+    pf::Rect desktop = pf::desktopRect();
+    pf::Rect r = pf::windowRect(framed);
+    EXPECT_EQ(r.left, -1);
+    EXPECT_EQ(r.top, -1);
+    EXPECT_EQ(r.right, desktop.right + 1);
+    EXPECT_EQ(r.bottom, desktop.bottom + 1);
+    pf::Rect client = pf::clientRect(framed);
+    EXPECT_EQ(client.right, desktop.right);
+    EXPECT_EQ(client.bottom, desktop.bottom);
+    EXPECT_EQ(pf::clientToScreen(framed, {0, 0}).x, 0);
+    // Its corners show the client, not the frame.
+    EXPECT_EQ(pixel(0, 0), kPaintColour);
+    EXPECT_EQ(pixel(desktop.right - 1, desktop.bottom - 1), kPaintColour);
 }
 
 TEST_F(WindowTest, PropertiesAndWordsOfAWindow) {
