@@ -3,6 +3,7 @@
 #include "artbook/screens/art_book.h"
 #include "artbook/app_state.h"
 #include "artbook/startup.h"
+#include "platform/headless/headless.h"
 #include "tests/artbook/content_fixture.h"
 #include "tests/platform/memory_limit.h"
 #include "tests/platform/temp_folder.h"
