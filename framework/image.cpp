@@ -18,11 +18,15 @@ u8 gAutoDither = 1;
 // Live QValloc blocks, so that freeing can tell a block from any other pointer.
 static std::unordered_set<void*> gBlocks;
 
-void* QValloc(u32 size) {
-    if (size == 0) return nullptr;
-    void* p = std::calloc(1, size);
+static void* allocBlock(size_t size, bool zeroed) {
+    void* p = zeroed ? std::calloc(1, size) : std::malloc(size);
     if (p) gBlocks.insert(p);
     return p;
+}
+
+void* QValloc(u32 size) {
+    if (size == 0) return nullptr;
+    return allocBlock(size, true);
 }
 
 bool QVfree(void* p) {
@@ -65,9 +69,9 @@ const u8* QVgetDIBPixels(const QVDIB* dib) {
 }
 
 // A descriptor over a new zero-filled block of size bytes; null when memory runs out.
-static QVDIB* newOwnedDIB(size_t size) {
+static QVDIB* newOwnedDIB(size_t size, bool zeroed = true) {
     if (size == 0 || size > 0xFFFFFFFFu) return nullptr;
-    u8* block = static_cast<u8*>(QValloc(u32(size)));
+    u8* block = static_cast<u8*>(allocBlock(size, zeroed));
     if (!block) return nullptr;
     QVDIB* dib = new (std::nothrow) QVDIB{block, size, 1};
     if (!dib) QVfree(block);
@@ -102,13 +106,25 @@ static const u8 kStandardColors[16][3] = {
     {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
 
-QVDIB* QVcreateDIB(i32 bpp, i32 width, i32 height) {
+static QVDIB* createDIB(i32 bpp, i32 width, i32 height, bool zeroed) {
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
     if (!sizeAcceptable(width, height)) return nullptr;
-    size_t sizeImage = QVdibStride(width, bpp) * size_t(height);
-    QVDIB* dib = newOwnedDIB(sizeImage + 1064);
+    size_t stride = QVdibStride(width, bpp);
+    size_t sizeImage = stride * size_t(height);
+    QVDIB* dib = newOwnedDIB(sizeImage + 1064, zeroed);
     if (!dib) return nullptr;
     u32 colors = bpp == 4 ? 16 : bpp == 8 ? 256 : 0;
+    if (!zeroed) {
+        // Zero all that the caller's rows leave: header, table, row padding and the unused tail.
+        size_t pixelsAt = 40 + 4 * size_t(colors);
+        std::memset(dib->block, 0, pixelsAt);
+        size_t used = (size_t(width) * size_t(bpp) + 7) / 8;
+        u8* pixels = dib->block + pixelsAt;
+        if (used < stride) {
+            for (i32 y = 0; y < height; ++y) std::memset(pixels + size_t(y) * stride + used, 0, stride - used);
+        }
+        std::memset(pixels + sizeImage, 0, dib->size - pixelsAt - sizeImage);
+    }
     writeHeader(dib->block, width, height, bpp, QV_BI_RGB, u32(sizeImage), colors);
     for (u32 i = 0; i < colors; ++i) {
         u8* entry = dib->block + 40 + 4 * i;
@@ -117,6 +133,14 @@ QVDIB* QVcreateDIB(i32 bpp, i32 width, i32 height) {
         entry[2] = kStandardColors[i % 16][0];
     }
     return dib;
+}
+
+QVDIB* QVcreateDIB(i32 bpp, i32 width, i32 height) {
+    return createDIB(bpp, width, height, true);
+}
+
+QVDIB* QVcreateDIBForRows(i32 bpp, i32 width, i32 height) {
+    return createDIB(bpp, width, height, false);
 }
 
 bool QVfreeDIB(QVDIB* dib) {

@@ -75,7 +75,7 @@ QVDIB* QVdecodeJPEG(FILE* file) {
     cinfo.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != 3) ERREXIT(&cinfo, JERR_CONVERSION_NOTIMPL);
-    dib = QVcreateDIB(24, i32(cinfo.output_width), i32(cinfo.output_height));
+    dib = QVcreateDIBForRows(24, i32(cinfo.output_width), i32(cinfo.output_height));
     if (!dib) {  // out of memory: no box, the library would only blame the scan lines
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
@@ -88,6 +88,8 @@ QVDIB* QVdecodeJPEG(FILE* file) {
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
         discardClick(cinfo.output_scanline);
     }
+    // Rows the library never gave stay black, as in a zero-filled DIB.
+    std::memset(pixels, 0, (cinfo.output_height - cinfo.output_scanline) * stride);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return dib;

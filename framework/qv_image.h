@@ -57,6 +57,9 @@ bool QVfreeDIB(QVDIB* dib);
 // A zero-filled bottom-up DIB of bpp 1, 4, 8, 16, 24 or 32 with room for a 256-entry
 // colour table; null for a bad size or depth or when memory runs out.
 QVDIB* QVcreateDIB(i32 bpp, i32 width, i32 height);
+// The same, for a caller that writes every pixel of every row itself: only the pixel bytes
+// are left unset, so that a large picture is not written twice.
+QVDIB* QVcreateDIBForRows(i32 bpp, i32 width, i32 height);
 // (0, 0, width, height) of the DIB, (0, 0, 0, 0) for null, in one shared rectangle that the
 // next call overwrites.
 RECT* QVgetDIBRect(const QVDIB* dib);
