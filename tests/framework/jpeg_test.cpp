@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using namespace jpegtest;
@@ -127,6 +129,22 @@ TEST_F(Jpeg, DecodesLikeTheLibraryIntoBottomUpBgrRows) {
         EXPECT_EQ(mismatches, 0) << c.name;
         QVfreeDIB(dib);
     }
+}
+
+TEST_F(Jpeg, RowPaddingAndTheUnusedTailAreZeroWhateverTheMemoryHeldBefore) {
+    std::vector<uint8_t> bytes = encodeJpeg(5, 3, Kind::Colour);
+    const size_t stride = 16, blockSize = stride * 3 + 1064;
+    // Freed blocks of the same size full of ones, which the allocator is likely to hand out again.
+    std::vector<void*> dirty(64);
+    for (void*& p : dirty) p = std::memset(std::malloc(blockSize), 0xFF, blockSize);
+    for (void* p : dirty) std::free(p);
+    QVDIB* dib = load(file("PIC.JPG", bytes));
+    ASSERT_NE(dib, nullptr);
+    ASSERT_EQ(dib->size, blockSize);
+    const uint8_t* px = QVgetDIBPixels(dib);
+    for (int y = 0; y < 3; ++y) EXPECT_EQ(px[size_t(y) * stride + 15], 0) << "row " << y;
+    for (size_t i = 40 + stride * 3; i < dib->size; ++i) ASSERT_EQ(dib->block[i], 0) << "tail byte " << i;
+    QVfreeDIB(dib);
 }
 
 struct Failure {
