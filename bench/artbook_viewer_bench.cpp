@@ -1,6 +1,8 @@
 // The viewer's step on the 1024 x 768 canvas with the sample content: from a click on the
 // palette's next button to the next work's picture on the screen, as a multiple of the bare
-// library's decode of that picture's JPEG file. Headless by default (real clock); with
+// library's decode of that picture's JPEG file. The viewer decodes the next picture while one
+// is shown; the second figure takes that away before each click, for the steps that find
+// nothing ready (random picks, steps back). Headless by default (real clock); with
 // HANAMO_BENCH_BACKEND=sdl on the SDL backend (under a display, e.g. tools/xvfb-run.sh), where
 // the step starts from the button's event, since the host takes the real clicks.
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
@@ -109,7 +111,15 @@ double bareDecodeSeconds(const std::vector<uint8_t>& bytes) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_NextClickToPicture(benchmark::State& state) {
+// The measured step, a function of its own so that a profiler can single it out.
+[[gnu::noinline]] double stepToNextPicture() {
+    Clock::time_point start = Clock::now();
+    clickNext();
+    QVrunUntilIdle();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void runSteps(benchmark::State& state, bool decodedAhead) {
     if (!startProgram() || !openPausedShow()) {
         state.SkipWithError("the viewer did not open (no sample content, or no display for SDL?)");
         pf::shutdown();
@@ -118,10 +128,8 @@ void BM_NextClickToPicture(benchmark::State& state) {
     double steps = 0, bare = 0;
     for (auto _ : state) {
         if (gAppState.index >= 70) gAppState.index = 1;
-        Clock::time_point start = Clock::now();
-        clickNext();
-        QVrunUntilIdle();
-        double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!decodedAhead) QVdropPrefetchedJPEG();
+        double took = stepToNextPicture();
         state.SetIterationTime(took);
         steps += took;
         bare += bareDecodeSeconds(fileBytes(shownPictureFile()));
@@ -132,7 +140,16 @@ void BM_NextClickToPicture(benchmark::State& state) {
     pf::shutdown();
 }
 
+void BM_NextClickToPicture(benchmark::State& state) {
+    runSteps(state, true);
+}
+
+void BM_NextClickToPictureNothingAhead(benchmark::State& state) {
+    runSteps(state, false);
+}
+
 BENCHMARK(BM_NextClickToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_NextClickToPictureNothingAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

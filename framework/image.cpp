@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,12 +16,17 @@ u8 gAutoDither = 1;
 
 // ---- Memory blocks -----------------------------------------------------------------------
 
-// Live QValloc blocks, so that freeing can tell a block from any other pointer.
-static std::unordered_set<void*> gBlocks;
+// Live QValloc blocks, so that freeing can tell a block from any other pointer. Pictures
+// decoded ahead are made on a thread of their own, hence the lock; the set is never torn
+// down, so that such a thread may still finish while the program exits.
+static std::mutex gBlocksLock;
+static std::unordered_set<void*>& gBlocks = *new std::unordered_set<void*>;
 
 static void* allocBlock(size_t size, bool zeroed) {
     void* p = zeroed ? std::calloc(1, size) : std::malloc(size);
-    if (p) gBlocks.insert(p);
+    if (!p) return nullptr;
+    std::lock_guard<std::mutex> hold(gBlocksLock);
+    gBlocks.insert(p);
     return p;
 }
 
@@ -30,7 +36,11 @@ void* QValloc(u32 size) {
 }
 
 bool QVfree(void* p) {
-    if (!p || gBlocks.erase(p) == 0) return false;
+    if (!p) return false;
+    {
+        std::lock_guard<std::mutex> hold(gBlocksLock);
+        if (gBlocks.erase(p) == 0) return false;
+    }
     std::free(p);
     return true;
 }

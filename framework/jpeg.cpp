@@ -3,9 +3,15 @@
 
 #include "framework/qv_effect.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 extern "C" {
 #include <jpeglib.h>
@@ -53,14 +59,32 @@ static void discardClick(JDIMENSION linesRead) {
         QVdiscardQueuedMouseButton();
 }
 
-QVDIB* QVdecodeJPEG(FILE* file) {
+// A picture decoded ahead of time drops the clicks its lines would have dropped, when it is
+// taken: input behaves as if it had been decoded then.
+static void discardClicksOfLines(JDIMENSION lines) {
+    for (JDIMENSION line = 1; line <= lines; line++) discardClick(line);
+}
+
+// The library gives up: a decode ahead of time only goes back, the user sees nothing of it.
+static void quietErrorExit(j_common_ptr cinfo) {
+    longjmp(reinterpret_cast<QVJpegErrorManager*>(cinfo->err)->returnPoint, 1);
+}
+
+// How one decode treats the user: the one asked for shows the error box and drops clicks as
+// it goes; the one ahead of time, on a thread of its own, does neither and can be called off.
+struct QVJpegDecodeMode {
+    bool interactive;
+    const std::atomic<bool>* cancel;
+};
+
+static QVDIB* decodeJPEG(FILE* file, QVJpegDecodeMode mode) {
     if (!file) return nullptr;
     // Only plain data between the return point and the library calls: longjmp skips destructors.
     jpeg_decompress_struct cinfo;
     QVJpegErrorManager errors;
     QVDIB* volatile dib = nullptr;
     cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = QVjpegErrorExit;
+    errors.pub.error_exit = mode.interactive ? QVjpegErrorExit : quietErrorExit;
     if (setjmp(errors.returnPoint)) {
         jpeg_destroy_decompress(&cinfo);
         QVfreeDIB(dib);
@@ -83,10 +107,15 @@ QVDIB* QVdecodeJPEG(FILE* file) {
     u8* pixels = dib->block + 40;
     size_t stride = QVdibStride(i32(cinfo.output_width), 24);
     while (cinfo.output_scanline < cinfo.output_height) {
+        if (mode.cancel && mode.cancel->load(std::memory_order_relaxed)) {
+            jpeg_destroy_decompress(&cinfo);
+            QVfreeDIB(dib);
+            return nullptr;
+        }
         // The picture's top line goes to the last stored row.
         JSAMPROW row = pixels + (cinfo.output_height - 1 - cinfo.output_scanline) * stride;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        discardClick(cinfo.output_scanline);
+        if (mode.interactive) discardClick(cinfo.output_scanline);
     }
     // Rows the library never gave stay black, as in a zero-filled DIB.
     std::memset(pixels, 0, (cinfo.output_height - cinfo.output_scanline) * stride);
@@ -95,8 +124,160 @@ QVDIB* QVdecodeJPEG(FILE* file) {
     return dib;
 }
 
+QVDIB* QVdecodeJPEG(FILE* file) {
+    return decodeJPEG(file, {true, nullptr});
+}
+
+// ---- Decoding ahead ----------------------------------------------------------------------
+
+// A picture decoded ahead: its path, its open file until the worker takes it up, and, once
+// done, its DIB (null when it did not decode).
+struct QVJpegPrefetch {
+    enum State { Empty, Queued, Decoding, Done };
+    State state = Empty;
+    std::string path;
+    FILE* file = nullptr;
+    std::atomic<bool> cancel{false};
+    QVDIB* dib = nullptr;
+    u32 asked = 0;  // when it was asked for, to find the oldest
+};
+
+// One worker thread for the whole run, started with the first picture asked for; two slots,
+// as the picture about to be drawn may still wait in one while the next is asked for.
+struct QVJpegPrefetcher {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread worker;
+    bool stopping = false;
+    QVJpegPrefetch slots[2];
+    u32 asked = 0;
+
+    ~QVJpegPrefetcher() {  // a program that never cleaned up still ends without a running thread
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+            for (QVJpegPrefetch& slot : slots) slot.cancel = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+};
+
+static QVJpegPrefetcher gPrefetcher;
+
+static QVJpegPrefetch* queuedSlot() {
+    for (QVJpegPrefetch& slot : gPrefetcher.slots) {
+        if (slot.state == QVJpegPrefetch::Queued) return &slot;
+    }
+    return nullptr;
+}
+
+static void decodeQueued() {
+    std::unique_lock<std::mutex> hold(gPrefetcher.lock);
+    for (;;) {
+        gPrefetcher.changed.wait(hold, [] { return gPrefetcher.stopping || queuedSlot(); });
+        if (gPrefetcher.stopping) return;
+        QVJpegPrefetch& slot = *queuedSlot();
+        slot.state = QVJpegPrefetch::Decoding;
+        FILE* file = slot.file;
+        slot.file = nullptr;
+        hold.unlock();
+        QVDIB* dib = decodeJPEG(file, {false, &slot.cancel});
+        std::fclose(file);
+        hold.lock();
+        slot.dib = dib;
+        slot.state = QVJpegPrefetch::Done;
+        gPrefetcher.changed.notify_all();
+    }
+}
+
+// Waits for the worker to be done with slot; holds the lock.
+static void settle(QVJpegPrefetch& slot, std::unique_lock<std::mutex>& hold) {
+    gPrefetcher.changed.wait(hold, [&slot] { return slot.state != QVJpegPrefetch::Decoding; });
+}
+
+// Calls off what slot holds and frees it; holds the lock.
+static void empty(QVJpegPrefetch& slot, std::unique_lock<std::mutex>& hold) {
+    slot.cancel = true;
+    settle(slot, hold);
+    if (slot.file) std::fclose(slot.file);
+    slot.file = nullptr;
+    QVfreeDIB(slot.dib);
+    slot.dib = nullptr;
+    slot.path.clear();
+    slot.state = QVJpegPrefetch::Empty;
+}
+
+void QVdropPrefetchedJPEG() {
+    std::unique_lock<std::mutex> hold(gPrefetcher.lock);
+    for (QVJpegPrefetch& slot : gPrefetcher.slots) empty(slot, hold);
+}
+
+static QVJpegPrefetch* slotFor(const char* path) {
+    for (QVJpegPrefetch& slot : gPrefetcher.slots) {
+        if (slot.state != QVJpegPrefetch::Empty && slot.path == path) return &slot;
+    }
+    return nullptr;
+}
+
+// An empty slot, else the one asked for longest ago.
+static QVJpegPrefetch& freeSlot() {
+    QVJpegPrefetch* oldest = &gPrefetcher.slots[0];
+    for (QVJpegPrefetch& slot : gPrefetcher.slots) {
+        if (slot.state == QVJpegPrefetch::Empty) return slot;
+        if (slot.asked < oldest->asked) oldest = &slot;
+    }
+    return *oldest;
+}
+
+static bool workerRunning() {
+    if (gPrefetcher.worker.joinable()) return true;
+    try {
+        gPrefetcher.worker = std::thread(decodeQueued);
+    } catch (const std::system_error&) {  // no thread to be had: pictures are decoded when shown
+        return false;
+    }
+    return true;
+}
+
+void QVprefetchJPEG(const char* path) {
+    if (!path || !*path) return;
+    std::unique_lock<std::mutex> hold(gPrefetcher.lock);
+    if (slotFor(path) || !workerRunning()) return;
+    QVJpegPrefetch& slot = freeSlot();
+    empty(slot, hold);
+    slot.file = pf::openStdioFile(path);
+    if (!slot.file) return;
+    slot.path = path;
+    slot.cancel = false;
+    slot.asked = ++gPrefetcher.asked;
+    slot.state = QVJpegPrefetch::Queued;
+    gPrefetcher.changed.notify_all();
+}
+
+bool QVisJPEGPrefetched(const char* path) {
+    std::lock_guard<std::mutex> hold(gPrefetcher.lock);
+    return path && slotFor(path) != nullptr;
+}
+
+// The picture decoded ahead for path, once; null when there is none or it did not decode.
+static QVDIB* takePrefetched(const char* path) {
+    std::unique_lock<std::mutex> hold(gPrefetcher.lock);
+    QVJpegPrefetch* slot = slotFor(path);
+    if (!slot) return nullptr;
+    gPrefetcher.changed.wait(hold, [slot] { return slot->state == QVJpegPrefetch::Done; });
+    QVDIB* dib = slot->dib;
+    slot->dib = nullptr;
+    slot->path.clear();
+    slot->state = QVJpegPrefetch::Empty;
+    hold.unlock();
+    if (dib) discardClicksOfLines(JDIMENSION(QVgetDIBHeader(dib).biHeight));
+    return dib;
+}
+
 QVDIB* QVloadJPEG(const char* path) {
     if (!path) return nullptr;
+    if (QVDIB* ready = takePrefetched(path)) return ready;
     FILE* file = pf::openStdioFile(path);
     if (!file) return nullptr;
     QVDIB* dib = QVdecodeJPEG(file);

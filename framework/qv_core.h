@@ -262,6 +262,9 @@ u8 QVhandlePushButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* o
 u8 QVhandleToggleButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
 u8 QVhandleRepeatButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
 u8 QVhandlePicture(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
+// A picture object's file (its counted string) that is about to be shown: a JPEG one is
+// decoded ahead (QVprefetchJPEG), a BMP one is left to the draw.
+void QVprefetchPicture(const u8* countedPath);
 u8 QVhandleWindowMover(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
 u8 QVhandleTextLabel(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
 u8 QVhandleRolloverButton(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);

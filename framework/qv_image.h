@@ -145,6 +145,15 @@ bool QVfreeWave(const void* wave);
 QVDIB* QVloadJPEG(const char* path);
 // The same from an open stream, which the caller closes.
 QVDIB* QVdecodeJPEG(FILE* file);
+// Starts decoding path on a thread of its own, so that the next QVloadJPEG of that same path
+// takes the picture ready (and drops the clicks its decode would have dropped). Two pictures
+// are kept ahead; a third path calls off and frees the one asked for first. A file that does
+// not decode is left to QVloadJPEG, which then shows the box.
+void QVprefetchJPEG(const char* path);
+// Calls off and frees every picture decoded ahead.
+void QVdropPrefetchedJPEG();
+// Whether path is decoded ahead (or being decoded).
+bool QVisJPEGPrefetched(const char* path);
 // 1 while the JPEG error box is up: framework windows take no input and nothing is
 // dispatched (the box may sit inside a redraw); paints are still served.
 extern u8 gJpegErrorBoxUp;

@@ -199,6 +199,7 @@ bool QVinitApplication() {
 }
 
 void QVcleanup() {
+    QVdropPrefetchedJPEG();
     i16 ch = gMediaChannels.current;
     if (ch >= 1 && ch <= QV_MEDIA_CHANNEL_COUNT && gMediaChannels.channels[ch - 1].movie)
         QVcloseChannelMovie(0);

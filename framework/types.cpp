@@ -251,11 +251,21 @@ static bool namesJpeg(const char* path) {
     return std::strstr(path, ".JPG") != nullptr;
 }
 
+static void pathOf(const u8* counted, char (&path)[256]) {
+    u32 length = QVcountedLength(counted);
+    std::memcpy(path, counted + 1, length);
+    path[length] = 0;
+}
+
+void QVprefetchPicture(const u8* countedPath) {
+    char path[256];
+    pathOf(countedPath, path);
+    if (namesJpeg(path)) QVprefetchJPEG(path);
+}
+
 static QVDIB* loadPicture(const QVObject* obj, bool* isBmp) {
     char path[256];
-    u32 length = QVcountedLength(obj->string);
-    std::memcpy(path, obj->string + 1, length);
-    path[length] = 0;
+    pathOf(obj->string, path);
     *isBmp = !namesJpeg(path);
     return *isBmp ? QVloadDIB(path, 0) : QVloadJPEG(path);
 }

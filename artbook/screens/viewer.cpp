@@ -215,19 +215,24 @@ static bool stepOnce(i16 direction, i16* chapter, i16* index) {
     return true;
 }
 
+// Where a step from the position on show lands; false when the show ends there. Entries that
+// name no work are passed over; a list with none ends the show.
+static bool findStep(i16 direction, i16* chapter, i16* index) {
+    for (int tries = 0; tries <= viewerListLength(gAppState.mode, *chapter); tries++) {
+        if (!stepOnce(direction, chapter, index)) return false;
+        if (entryShowsSomething(gAppState.mode, *chapter, *index)) return true;
+    }
+    return false;
+}
+
 bool stepViewerPosition(i16 direction) {
     if (gAppState.mode == VIEWER_MODE_RANDOM) return true;
     i16 chapter = gAppState.chapter;
     i16 index = gAppState.index;
-    // Entries that name no work are passed over; a list with none ends the show.
-    for (int tries = 0; tries <= viewerListLength(gAppState.mode, chapter); tries++) {
-        if (!stepOnce(direction, &chapter, &index)) return false;
-        if (!entryShowsSomething(gAppState.mode, chapter, index)) continue;
-        gAppState.chapter = chapter;
-        gAppState.index = index;
-        return true;
-    }
-    return false;
+    if (!findStep(direction, &chapter, &index)) return false;
+    gAppState.chapter = chapter;
+    gAppState.index = index;
+    return true;
 }
 
 // ---- Shared steps --------------------------------------------------------------------------
@@ -291,10 +296,30 @@ static void disableSteppingOfSingleWork() {
     for (i16 object : {PALETTE_OVERVIEW, PALETTE_PREVIOUS, PALETTE_NEXT}) QVsetObjectState(object, QV_STATE_ENABLED, 0);
 }
 
-static void setWorkPicture(WorkRef ref, bool shown) {
+// The work an entry shows: a collection item by its own number, else the title's work.
+static WorkId entryWorkId(i16 mode, WorkRef ref) {
+    return mode == VIEWER_MODE_COLLECTION ? ref.number : viewerWorkId(mode, ref);
+}
+
+// The picture file of entry (chapter, index) of the list on show; empty when it has none.
+static void entryPicturePath(i16 chapter, i16 index, u8 (&path)[CONTENT_PATH_SIZE]) {
+    i16 mode = gAppState.mode;
+    WorkRef ref = viewerListEntry(mode, chapter, index);
+    bool title = index == 0 && modeHasTitles(mode);
+    path[0] = 0;
+    if (title || entryWorkId(mode, ref) != 0) buildContentPath(PATH_ARTWORK, ref.chapter, ref.number, path);
+}
+
+// The picture a step on will show is decoded while this one is looked at. A random pick is
+// only drawn at the step, so it has nothing to decode ahead.
+static void prefetchNextPicture() {
+    if (gAppState.mode == VIEWER_MODE_RANDOM) return;
+    i16 chapter = gAppState.chapter;
+    i16 index = gAppState.index;
+    if (!findStep(1, &chapter, &index)) return;
     u8 path[CONTENT_PATH_SIZE] = {};
-    if (shown) buildContentPath(PATH_ARTWORK, ref.chapter, ref.number, path);
-    QVsetObjectString(VIEWER_PICTURE, path);
+    entryPicturePath(chapter, index, path);
+    QVprefetchPicture(path);
 }
 
 static void setPictureTransition(i16 effect, i16 variant, i16 speed) {
@@ -359,19 +384,20 @@ u8 showCurrentWork(QVEvent* event) {
         s.lastRandomChapter = s.chapter;
         s.lastRandomIndex = s.index;
     }
-    WorkRef ref = viewerListEntry(s.mode, s.chapter, s.index);
-    gWorkId = s.mode == VIEWER_MODE_COLLECTION ? ref.number : viewerWorkId(s.mode, ref);
-    bool title = s.index == 0 && modeHasTitles(s.mode);
+    gWorkId = entryWorkId(s.mode, viewerListEntry(s.mode, s.chapter, s.index));
     QVsetObjectState(VIEWER_CLICK_AREA, QV_STATE_ENABLED, 1);
     QVsetObjectState(VIEWER_PICTURE, QV_STATE_VISIBLE, 1);
     QVsetObjectState(OVERVIEW_BACKGROUND, QV_STATE_VISIBLE, 0);
-    setWorkPicture(ref, title || gWorkId != 0);
+    u8 path[CONTENT_PATH_SIZE] = {};
+    entryPicturePath(s.chapter, s.index, path);
+    QVsetObjectString(VIEWER_PICTURE, path);
     fillWorkCaption(event);
     disableSteppingOfSingleWork();
     if (s.cursorShown == 1 && s.index == 0) hidePointer();
     showPointerAfterTitle();
     setTransition(event);
     fillViewerCanvas();
+    prefetchNextPicture();
     return 1;
 }
 

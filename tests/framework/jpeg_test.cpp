@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -276,6 +277,102 @@ TEST_F(Jpeg, AsksTheHostForClicksOncePerSixteenLines) {
     pf::headless::schedule(0, release);
     QVfreeDIB(QVloadJPEG(path.c_str()));
     EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true));
+}
+
+// ---- Decoding ahead ------------------------------------------------------------------------
+
+// The header and pixel rows of a decoded picture, to compare two decodes.
+std::vector<uint8_t> dibBytes(const QVDIB* dib) {
+    size_t size = 40 + QVgetDIBHeader(dib).biSizeImage;
+    return std::vector<uint8_t>(dib->block, dib->block + size);
+}
+
+// The file goes after it was asked for, so a picture that still comes can only be the one
+// decoded ahead; the next load of that path finds nothing ahead any more.
+TEST_F(Jpeg, APictureDecodedAheadIsTakenOnceAndEqualsADirectDecode) {
+    for (const Decode& c : kDecodes) {
+        std::string path = file("AHEAD.JPG", encodeJpeg(c.width, c.height, c.kind));
+        QVDIB* direct = load(path);
+        ASSERT_NE(direct, nullptr) << c.name;
+        QVprefetchJPEG(path.c_str());
+        EXPECT_TRUE(QVisJPEGPrefetched(path.c_str())) << c.name;
+        std::filesystem::remove(path);
+        QVDIB* ahead = load(path);
+        ASSERT_NE(ahead, nullptr) << c.name;
+        EXPECT_EQ(dibBytes(ahead), dibBytes(direct)) << c.name;
+        EXPECT_FALSE(QVisJPEGPrefetched(path.c_str())) << c.name;
+        EXPECT_EQ(load(path), nullptr) << c.name;
+        EXPECT_TRUE(gBoxes.empty()) << c.name;
+        QVfreeDIB(ahead);
+        QVfreeDIB(direct);
+    }
+}
+
+TEST_F(Jpeg, AFileThatFailsAheadShowsItsOneBoxWhenLoaded) {
+    for (const Failure& c : kFailures) {
+        gBoxes.clear();
+        std::string path = file("BAD.JPG", c.bytes());
+        QVprefetchJPEG(path.c_str());
+        EXPECT_TRUE(gBoxes.empty()) << c.name;
+        EXPECT_EQ(load(path), nullptr) << c.name;
+        ASSERT_EQ(gBoxes.size(), 1u) << c.name;
+        EXPECT_EQ(gBoxes[0].second, "JPEG FILE ACCESS ERROR");
+        if (c.message) EXPECT_EQ(gBoxes[0].first, c.message) << c.name;
+    }
+}
+
+// Taken from ahead, a picture drops the clicks and asks the host as often as its decode would.
+TEST_F(Jpeg, APictureTakenFromAheadDropsTheClicksOfADirectDecode) {
+    struct Case {
+        int lines, posted;
+    };
+    const Case cases[] = {{10, 25}, {10, 4}, {17, 40}, {100, 3}};
+    pf::Msg m;
+    while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
+    auto run = [&](const std::string& path, int posted, bool ahead, int* left) {
+        if (ahead) QVprefetchJPEG(path.c_str());
+        for (int i = 0; i < posted; ++i) pf::postMessage(watcher, pf::WM_LBUTTONDOWN, 0, 0);
+        uint64_t before = pf::clockMs();
+        QVfreeDIB(QVloadJPEG(path.c_str()));
+        uint64_t asks = pf::clockMs() - before;
+        *left = 0;
+        while (pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true)) ++*left;
+        return asks;
+    };
+    for (const Case& c : cases) {
+        std::string path = file("CLICKS.JPG", encodeJpeg(8, c.lines, Kind::Colour));
+        int leftDirect = 0, leftAhead = 0;
+        uint64_t asksDirect = run(path, c.posted, false, &leftDirect);
+        uint64_t asksAhead = run(path, c.posted, true, &leftAhead);
+        EXPECT_EQ(leftAhead, leftDirect) << c.lines << " lines, " << c.posted << " clicks";
+        EXPECT_EQ(leftDirect, std::max(0, c.posted - c.lines));
+        EXPECT_EQ(asksAhead, asksDirect) << c.lines << " lines";
+    }
+}
+
+TEST_F(Jpeg, TwoPicturesAreKeptAheadAndAThirdCallsOffTheOldest) {
+    std::vector<std::string> paths;
+    for (const char* name : {"A.JPG", "B.JPG", "C.JPG", "D.JPG"}) paths.push_back(file(name, encodeJpeg(16, 16, Kind::Colour)));
+    std::string big = file("BIG.JPG", encodeJpeg(2000, 2000, Kind::Colour));
+    auto ahead = [](const std::string& path) { return QVisJPEGPrefetched(path.c_str()); };
+    for (int i = 0; i < 3; ++i) QVprefetchJPEG(paths[size_t(i)].c_str());
+    EXPECT_FALSE(ahead(paths[0]));
+    EXPECT_TRUE(ahead(paths[1]));
+    EXPECT_TRUE(ahead(paths[2]));
+    QVprefetchJPEG(paths[1].c_str());  // asked again: kept, and not made newer
+    QVfreeDIB(load(paths[3]));          // another path's load leaves both
+    EXPECT_TRUE(ahead(paths[1]) && ahead(paths[2]));
+    QVprefetchJPEG((dir / "NONE.JPG").string().c_str());
+    EXPECT_FALSE(ahead((dir / "NONE.JPG").string()));
+    QVprefetchJPEG(big.c_str());
+    EXPECT_FALSE(ahead(paths[1]));
+    EXPECT_TRUE(ahead(paths[2]) && ahead(big));
+    QVdropPrefetchedJPEG();  // calls off the large one mid-decode as well
+    EXPECT_FALSE(ahead(paths[2]) || ahead(big));
+    QVprefetchJPEG(nullptr);
+    QVprefetchJPEG("");
+    EXPECT_FALSE(QVisJPEGPrefetched(nullptr));
+    EXPECT_TRUE(gBoxes.empty());
 }
 
 // ---- The error box inside a running title -------------------------------------------------

@@ -401,6 +401,57 @@ TEST_F(ViewerShowTest, RandomNeverRepeatsTheWorkAndKeepsItForThePalette) {
     EXPECT_EQ(objectState(PALETTE_OVERVIEW, QV_STATE_ENABLED), 0);
 }
 
+// While one entry is shown, the picture of the entry a step on lands on is decoded ahead.
+TEST_F(ViewerShowTest, TheNextEntrysPictureIsDecodedAheadWhileOneIsShown) {
+    struct Case {
+        const char* name;
+        u32 code;
+        i32 p1;
+        i16 chapter, index;  // the entry shown; index -1 is the list's last
+        bool stops;
+        WorkRef ahead;  // {0, 0}: nothing
+    };
+    const Case cases[] = {
+        {"chapter title", EV_MENU_CHAPTER, 2, 1, 0, false, {1, 1}},
+        {"chapter work", EV_MENU_CHAPTER, 2, 1, 5, false, {1, 6}},
+        {"chapter wraps to its first work", EV_MENU_CHAPTER, 5, 4, -1, false, {4, 1}},
+        {"stopping chapter at its end", EV_MENU_CHAPTER, 5, 4, -1, true, {0, 0}},
+        {"play-all into the next chapter", EV_MENU_PLAY_ALL, 6, 1, -1, false, {2, 0}},
+        {"digest title", EV_MENU_DIGEST, 8, 1, 0, false, {1, 1}},
+        {"digest run", EV_MENU_DIGEST, 8, 1, 3, false, {1, 6}},
+    };
+    QVEvent next = eventIn(SCENE_VIEWER, EV_VIEWER_NEXT, PALETTE_NEXT);
+    for (const Case& c : cases) {
+        enterFrom(SCENE_TOP_MENU, c.code, c.p1);
+        QVdropPrefetchedJPEG();
+        gAppState.flags = c.stops ? (gAppState.flags | VIEWER_STOP_AT_END) : (gAppState.flags & ~VIEWER_STOP_AT_END);
+        gAppState.chapter = c.chapter;
+        gAppState.index = c.index >= 0 ? c.index : viewerListLength(gAppState.mode, c.chapter);
+        showCurrentWork(&next);
+        if (c.ahead.chapter == 0) {
+            for (i16 chapter = 1; chapter <= CHAPTER_COUNT; chapter++)
+                EXPECT_FALSE(QVisJPEGPrefetched(artworkPath(chapter, 0).c_str())) << c.name;
+        } else {
+            EXPECT_TRUE(QVisJPEGPrefetched(artworkPath(c.ahead.chapter, c.ahead.number).c_str())) << c.name;
+        }
+        QVredrawScene();
+    }
+}
+
+TEST_F(ViewerShowTest, ARandomShowDecodesNothingAhead) {
+    enterFrom(SCENE_TOP_MENU, EV_MENU_RANDOM, 7);
+    QVdropPrefetchedJPEG();
+    QVEvent next = eventIn(SCENE_VIEWER, EV_VIEWER_NEXT, PALETTE_NEXT);
+    for (int k = 0; k < 5; k++) {
+        showNextWork(&next);
+        QVredrawScene();
+    }
+    for (i16 chapter = 1; chapter <= CHAPTER_COUNT; chapter++) {
+        for (i16 number = 0; number <= viewerListLength(VIEWER_MODE_CHAPTER, chapter); number++)
+            ASSERT_FALSE(QVisJPEGPrefetched(artworkPath(chapter, number).c_str())) << chapter << "-" << number;
+    }
+}
+
 TEST_F(ViewerShowTest, PauseStartsTheShowAtOnceWithTheNextItem) {
     gPoem = 10;
     enterFrom(SCENE_POEMS, EV_POEMS_PICTURE);
