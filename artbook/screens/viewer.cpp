@@ -158,25 +158,33 @@ static void seedViewerRandom(u32 seed) {
     gRandomState = seed;
 }
 
-static i32 nextViewerRandom() {
-    gRandomState = gRandomState * 1103515245u + 12345u;
-    return i32((gRandomState >> 16) & 0x7FFF);
+static i32 nextViewerRandom(u32* state) {
+    *state = *state * 1103515245u + 12345u;
+    return i32((*state >> 16) & 0x7FFF);
 }
 
-static i16 randomNumberIn(i16 chapter) {
-    return i16(nextViewerRandom() % chapterLength(chapter) + 1);
+static i16 randomNumberIn(u32* state, i16 chapter) {
+    return i16(nextViewerRandom(state) % chapterLength(chapter) + 1);
 }
 
-// Never the work of the previous pick; the chapter may repeat.
-static void pickRandomWork() {
-    i16 chapter = i16(nextViewerRandom() % CHAPTER_COUNT + 1);
-    if (chapterLength(chapter) < 2) return;  // chapters not counted yet: nothing to pick from
-    i16 number = randomNumberIn(chapter);
-    if (chapter == gAppState.lastRandomChapter) {
-        while (number == gAppState.lastRandomIndex) number = randomNumberIn(chapter);
+// The pick the generator at *state makes after the work last picked: never that work, the
+// chapter may repeat. False, with nothing picked, while the chapters are not counted yet.
+static bool drawRandomWork(u32* state, WorkRef last, WorkRef* pick) {
+    i16 chapter = i16(nextViewerRandom(state) % CHAPTER_COUNT + 1);
+    if (chapterLength(chapter) < 2) return false;
+    i16 number = randomNumberIn(state, chapter);
+    if (chapter == last.chapter) {
+        while (number == last.number) number = randomNumberIn(state, chapter);
     }
-    gAppState.chapter = chapter;
-    gAppState.index = number;
+    *pick = {chapter, number};
+    return true;
+}
+
+static void pickRandomWork() {
+    WorkRef pick;
+    if (!drawRandomWork(&gRandomState, {gAppState.lastRandomChapter, gAppState.lastRandomIndex}, &pick)) return;
+    gAppState.chapter = pick.chapter;
+    gAppState.index = pick.number;
 }
 
 // The re-display after the data-card, slide-settings and help buttons keeps the work on show.
@@ -310,13 +318,20 @@ static void entryPicturePath(i16 chapter, i16 index, u8 (&path)[CONTENT_PATH_SIZ
     if (title || entryWorkId(mode, ref) != 0) buildContentPath(PATH_ARTWORK, ref.chapter, ref.number, path);
 }
 
-// The picture a step on will show is decoded while this one is looked at. A random pick is
-// only drawn at the step, so it has nothing to decode ahead.
+// The picture a step on will show is decoded while this one is looked at. In a random show
+// either step draws the next pick, which a copy of the generator tells now.
 static void prefetchNextPicture() {
-    if (gAppState.mode == VIEWER_MODE_RANDOM) return;
     i16 chapter = gAppState.chapter;
     i16 index = gAppState.index;
-    if (!findStep(1, &chapter, &index)) return;
+    if (gAppState.mode == VIEWER_MODE_RANDOM) {
+        u32 state = gRandomState;
+        WorkRef pick;
+        if (!drawRandomWork(&state, {chapter, index}, &pick)) return;
+        chapter = pick.chapter;
+        index = pick.number;
+    } else if (!findStep(1, &chapter, &index)) {
+        return;
+    }
     u8 path[CONTENT_PATH_SIZE] = {};
     entryPicturePath(chapter, index, path);
     QVprefetchPicture(path);

@@ -438,17 +438,29 @@ TEST_F(ViewerShowTest, TheNextEntrysPictureIsDecodedAheadWhileOneIsShown) {
     }
 }
 
-TEST_F(ViewerShowTest, ARandomShowDecodesNothingAhead) {
-    enterFrom(SCENE_TOP_MENU, EV_MENU_RANDOM, 7);
-    QVdropPrefetchedJPEG();
-    QVEvent next = eventIn(SCENE_VIEWER, EV_VIEWER_NEXT, PALETTE_NEXT);
-    for (int k = 0; k < 5; k++) {
-        showNextWork(&next);
-        QVredrawScene();
-    }
+// The works' pictures decoded ahead.
+std::vector<std::string> picturesAhead() {
+    std::vector<std::string> found;
     for (i16 chapter = 1; chapter <= CHAPTER_COUNT; chapter++) {
-        for (i16 number = 0; number <= viewerListLength(VIEWER_MODE_CHAPTER, chapter); number++)
-            ASSERT_FALSE(QVisJPEGPrefetched(artworkPath(chapter, number).c_str())) << chapter << "-" << number;
+        for (i16 number = 0; number <= viewerListLength(VIEWER_MODE_CHAPTER, chapter); number++) {
+            std::string path = artworkPath(chapter, number);
+            if (QVisJPEGPrefetched(path.c_str())) found.push_back(path);
+        }
+    }
+    return found;
+}
+
+// Either step of a random show draws the next pick; the one decoded ahead is the one it draws.
+TEST_F(ViewerShowTest, ARandomShowDecodesItsNextPickAhead) {
+    enterFrom(SCENE_TOP_MENU, EV_MENU_RANDOM, 7);
+    QVEvent next = eventIn(SCENE_VIEWER, EV_VIEWER_NEXT, PALETTE_NEXT);
+    QVEvent previous = eventIn(SCENE_VIEWER, EV_VIEWER_PREVIOUS, PALETTE_PREVIOUS);
+    for (int k = 0; k < 12; k++) {
+        QVredrawScene();
+        std::vector<std::string> ahead = picturesAhead();
+        ASSERT_EQ(ahead.size(), 1u) << k;
+        k % 3 == 2 ? showPreviousWork(&previous) : showNextWork(&next);
+        EXPECT_EQ(objectPicture(VIEWER_PICTURE), ahead[0]) << k;
     }
 }
 
