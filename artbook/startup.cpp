@@ -9,13 +9,15 @@
 #include "artbook/music.h"
 #include "artbook/screen.h"
 #include "artbook/screens/art_book.h"
+#include "artbook/screens/viewer.h"
 #include "artbook/types/object_types.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-static u8 startPendingTrackHook(void* arg) {
+static u8 idleHook(void* arg) {
+    startPictureAhead();
     return startPendingTrack(static_cast<QVEvent*>(arg));
 }
 
@@ -43,7 +45,7 @@ u8 preInitApplication() {
     QVsetHook(QV_HOOK_AFTER_EVENT, showReadyCursor);
     QVsetHook(QV_HOOK_OVER_OBJECT, showHandCursor);
     QVsetHook(QV_HOOK_OVER_NOTHING, showNormalCursor);
-    QVsetHook(QV_HOOK_IDLE, startPendingTrackHook);
+    QVsetHook(QV_HOOK_IDLE, idleHook);
     RECT desktop;
     QVgetScreenRect(&desktop);
     gDisplayMode = chooseDisplayMode(desktop.right - desktop.left, desktop.bottom - desktop.top,

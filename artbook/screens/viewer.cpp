@@ -318,9 +318,13 @@ static void entryPicturePath(i16 chapter, i16 index, u8 (&path)[CONTENT_PATH_SIZ
     if (title || entryWorkId(mode, ref) != 0) buildContentPath(PATH_ARTWORK, ref.chapter, ref.number, path);
 }
 
-// The picture a step on will show is decoded while this one is looked at. In a random show
-// either step draws the next pick, which a copy of the generator tells now.
-static void prefetchNextPicture() {
+// The picture a step on will show, to be decoded while this one is looked at; empty when
+// there is none.
+static u8 gPictureAhead[CONTENT_PATH_SIZE] = {};
+
+// In a random show either step draws the next pick, which a copy of the generator tells now.
+static void noteNextPicture() {
+    gPictureAhead[0] = 0;
     i16 chapter = gAppState.chapter;
     i16 index = gAppState.index;
     if (gAppState.mode == VIEWER_MODE_RANDOM) {
@@ -332,9 +336,14 @@ static void prefetchNextPicture() {
     } else if (!findStep(1, &chapter, &index)) {
         return;
     }
-    u8 path[CONTENT_PATH_SIZE] = {};
-    entryPicturePath(chapter, index, path);
-    QVprefetchPicture(path);
+    entryPicturePath(chapter, index, gPictureAhead);
+}
+
+// Once the work on show is drawn and painted, so that the two decodes do not compete.
+void startPictureAhead() {
+    if (gPictureAhead[0] == 0) return;
+    QVprefetchPicture(gPictureAhead);
+    gPictureAhead[0] = 0;
 }
 
 static void setPictureTransition(i16 effect, i16 variant, i16 speed) {
@@ -412,7 +421,7 @@ u8 showCurrentWork(QVEvent* event) {
     showPointerAfterTitle();
     setTransition(event);
     fillViewerCanvas();
-    prefetchNextPicture();
+    noteNextPicture();
     return 1;
 }
 

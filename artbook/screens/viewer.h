@@ -158,6 +158,8 @@ void fillViewerCanvas();
 // ---- Handlers called by other handlers -----------------------------------------------------
 
 u8 showCurrentWork(QVEvent* event);
+// Idle: starts decoding the picture of the step on that showCurrentWork noted, once.
+void startPictureAhead();
 u8 fillWorkCaption(QVEvent* event);
 u8 placeViewerPanels(QVEvent* event);
 u8 drawOverviewPage(QVEvent* event);

@@ -428,13 +428,15 @@ TEST_F(ViewerShowTest, TheNextEntrysPictureIsDecodedAheadWhileOneIsShown) {
         gAppState.chapter = c.chapter;
         gAppState.index = c.index >= 0 ? c.index : viewerListLength(gAppState.mode, c.chapter);
         showCurrentWork(&next);
+        EXPECT_FALSE(QVisJPEGPrefetched(artworkPath(c.ahead.chapter, c.ahead.number).c_str())) << c.name;
+        QVredrawScene();
+        QVrunUntilIdle();  // started once the work on show is drawn
         if (c.ahead.chapter == 0) {
             for (i16 chapter = 1; chapter <= CHAPTER_COUNT; chapter++)
                 EXPECT_FALSE(QVisJPEGPrefetched(artworkPath(chapter, 0).c_str())) << c.name;
         } else {
             EXPECT_TRUE(QVisJPEGPrefetched(artworkPath(c.ahead.chapter, c.ahead.number).c_str())) << c.name;
         }
-        QVredrawScene();
     }
 }
 
@@ -457,6 +459,7 @@ TEST_F(ViewerShowTest, ARandomShowDecodesItsNextPickAhead) {
     QVEvent previous = eventIn(SCENE_VIEWER, EV_VIEWER_PREVIOUS, PALETTE_PREVIOUS);
     for (int k = 0; k < 12; k++) {
         QVredrawScene();
+        QVrunUntilIdle();
         std::vector<std::string> ahead = picturesAhead();
         ASSERT_EQ(ahead.size(), 1u) << k;
         k % 3 == 2 ? showPreviousWork(&previous) : showNextWork(&next);
