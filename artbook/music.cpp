@@ -178,10 +178,7 @@ static void stepNarrationChain(QVEvent* event) {
         gPeriodSlide = 1;
         gNarrationOn = 0;
     } else {
-        gChronologyPage = 1;
-        gPeriod = INTRODUCTION_PERIOD;
-        gPeriodSlide = 1;
-        gNarrationOn = 1;
+        resetChronologyToIntroduction(1);
     }
     toggleChronologyNarration(event);
     drawChronologyPage();

@@ -70,21 +70,16 @@ static void quietErrorExit(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<QVJpegErrorManager*>(cinfo->err)->returnPoint, 1);
 }
 
-// How one decode treats the user: the one asked for shows the error box and drops clicks as
-// it goes; the one ahead of time, on a thread of its own, does neither and can be called off.
-struct QVJpegDecodeMode {
-    bool interactive;
-    const std::atomic<bool>* cancel;
-};
-
-static QVDIB* decodeJPEG(FILE* file, QVJpegDecodeMode mode) {
+// The decode asked for (no cancel flag) shows the error box and drops clicks as it goes; one
+// ahead of time, on a thread of its own, does neither and stops once its flag is set.
+static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead) {
     if (!file) return nullptr;
     // Only plain data between the return point and the library calls: longjmp skips destructors.
     jpeg_decompress_struct cinfo;
     QVJpegErrorManager errors;
     QVDIB* volatile dib = nullptr;
     cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = mode.interactive ? QVjpegErrorExit : quietErrorExit;
+    errors.pub.error_exit = cancelAhead ? quietErrorExit : QVjpegErrorExit;
     if (setjmp(errors.returnPoint)) {
         jpeg_destroy_decompress(&cinfo);
         QVfreeDIB(dib);
@@ -107,7 +102,7 @@ static QVDIB* decodeJPEG(FILE* file, QVJpegDecodeMode mode) {
     u8* pixels = dib->block + 40;
     size_t stride = QVdibStride(i32(cinfo.output_width), 24);
     while (cinfo.output_scanline < cinfo.output_height) {
-        if (mode.cancel && mode.cancel->load(std::memory_order_relaxed)) {
+        if (cancelAhead && cancelAhead->load(std::memory_order_relaxed)) {
             jpeg_destroy_decompress(&cinfo);
             QVfreeDIB(dib);
             return nullptr;
@@ -115,7 +110,7 @@ static QVDIB* decodeJPEG(FILE* file, QVJpegDecodeMode mode) {
         // The picture's top line goes to the last stored row.
         JSAMPROW row = pixels + (cinfo.output_height - 1 - cinfo.output_scanline) * stride;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        if (mode.interactive) discardClick(cinfo.output_scanline);
+        if (!cancelAhead) discardClick(cinfo.output_scanline);
     }
     // Rows the library never gave stay black, as in a zero-filled DIB.
     std::memset(pixels, 0, (cinfo.output_height - cinfo.output_scanline) * stride);
@@ -125,7 +120,7 @@ static QVDIB* decodeJPEG(FILE* file, QVJpegDecodeMode mode) {
 }
 
 QVDIB* QVdecodeJPEG(FILE* file) {
-    return decodeJPEG(file, {true, nullptr});
+    return decodeJPEG(file, nullptr);
 }
 
 // ---- Decoding ahead ----------------------------------------------------------------------
@@ -182,7 +177,7 @@ static void decodeQueued() {
         FILE* file = slot.file;
         slot.file = nullptr;
         hold.unlock();
-        QVDIB* dib = decodeJPEG(file, {false, &slot.cancel});
+        QVDIB* dib = decodeJPEG(file, &slot.cancel);
         std::fclose(file);
         hold.lock();
         slot.dib = dib;

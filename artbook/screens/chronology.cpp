@@ -152,6 +152,13 @@ void drawChronologyPage() {
     drawPeriodPicture();
 }
 
+void resetChronologyToIntroduction(i16 narration) {
+    gChronologyPage = 1;
+    gPeriod = INTRODUCTION_PERIOD;
+    gPeriodSlide = 1;
+    gNarrationOn = narration;
+}
+
 // ---- Handlers ------------------------------------------------------------------------------
 
 // From the menu: the introduction on page 1 with the narration off. Coming back from the
@@ -159,10 +166,7 @@ void drawChronologyPage() {
 u8 enterChronology(QVEvent* event) {
     beginScreenEntry(event);
     if (event->from == SCENE_TOP_MENU) {
-        gChronologyPage = 1;
-        gPeriod = INTRODUCTION_PERIOD;
-        gPeriodSlide = 1;
-        gNarrationOn = 0;
+        resetChronologyToIntroduction(0);
         switchSceneBgm(event);
     }
     showScreenGroup();

@@ -29,6 +29,8 @@ i16 chronologyPageOfPeriod(i16 period);
 void chronologyPagePeriods(i16 page, i16* first, i16* last);
 // The work gPeriodSlide shows of gPeriod, both kept inside the tables.
 WorkRef periodSlideWork();
+// Back to the introduction on page 1, at its first slide, with gNarrationOn set to narration.
+void resetChronologyToIntroduction(i16 narration);
 
 // The page drawn for gChronologyPage and gPeriod: buttons, arrows, text, narration toggle, the
 // slide's picture, and timer 1 armed for the next slide unless on the introduction.
