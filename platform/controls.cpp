@@ -2,7 +2,7 @@
 // brushes), the drop-down-list combo box and the single-line edit control.
 #include "platform/controls.h"
 #include "platform/text.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Cursors: the arrow, cursors from the program's resources, the current cursor and the
 // show counter, passed on to the backend whenever what the pointer shows changes.
-#include "platform/backend.h"
-#include "platform/winsys.h"
+#include "platform/backend_internal.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 // radio), static text and the horizontal scroll bar.
 #include "platform/dialogs.h"
 #include "platform/text.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // Packed device-independent bitmaps: checking the header and drawing the pixels stretched.
 #include "platform/internal.h"
-#include "platform/stretch.h"
+#include "platform/stretch_internal.h"
 
 #include <bit>
 

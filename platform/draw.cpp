@@ -1,6 +1,6 @@
 // Surfaces, device contexts, fills, blits and the nearest-pixel stretch.
 #include "platform/internal.h"
-#include "platform/stretch.h"
+#include "platform/stretch_internal.h"
 
 #include <new>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Input: backend events become mouse and key messages for the window under the pointer,
 // the capture window or the focus; key state, capture, pointer position and clip.
-#include "platform/backend.h"
-#include "platform/winsys.h"
+#include "platform/backend_internal.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 

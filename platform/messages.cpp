@@ -1,7 +1,7 @@
 // Messages: the posted and input queues, retrieval order, send and dispatch, default
 // handling, translation of keys into characters, quit, and the modal loop.
 #include "platform/sound.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <deque>

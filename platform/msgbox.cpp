@@ -1,7 +1,7 @@
 // The system's modal message box: a captioned box centred on the desktop with the text and
 // an OK button, run by its own loop while the program's other windows take no input.
 #include "platform/text.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The desktop framebuffer and what shows on it: visible regions, frames and caption bars,
 // exposure after layout changes, update regions, paints, window DCs, damage and presents.
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 #include "platform/text.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // and the completion notifications.
 #include "platform/sound.h"
 
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Start-up and shut-down of the window system on a backend, the clock, the one wait call,
 // beeps, and what the program asks of its system: command line, version, directory.
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 #include "platform/sound.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <cstdio>

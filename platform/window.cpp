@@ -1,7 +1,7 @@
 // Window classes, windows, z-order, showing, moving, activation and keyboard focus.
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 #include "platform/text.h"
-#include "platform/winsys.h"
+#include "platform/winsys_internal.h"
 
 #include <algorithm>
 #include <deque>

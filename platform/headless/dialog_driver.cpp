@@ -1,7 +1,7 @@
 // The headless dialog driver: per-dialog scripts run from the dialog's idle moments, and the
 // single actions they are made of, done the way a user's input would do them.
 #include "platform/headless/dialog_driver.h"
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // What the headless backend's sources share: the timeline of queued actions and PNG output.
 #pragma once
 
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 
 #include <functional>
 #include <string>

@@ -1,5 +1,5 @@
 // The SDL backend: one host window shows the desktop; mouse, keys, cursor, audio out.
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 
 #include <SDL.h>
 

@@ -18,12 +18,8 @@ struct Layer {
 };
 const Layer kLayers[] = {{"platform", 0}, {"records", 1}, {"framework", 1}, {"artbook", 2}};
 
-// Headers, or folders of them, that only the sources of their own layer include.
-const char* const kInternalHeaders[] = {
-    "platform/internal.h", "platform/winsys.h", "platform/backend.h", "platform/stretch.h",
-    "platform/headless/", "platform/sdl/",
-};
-// The backends: the rest of the window system reaches them through backend.h only.
+// The backends: the rest of the window system reaches them through backend_internal.h only,
+// and no other layer reaches them at all.
 const char* const kBackendFolders[] = {"platform/headless/", "platform/sdl/"};
 
 struct HostHeader {
@@ -53,6 +49,15 @@ bool inAny(const std::string& path, const char* const* prefixes, size_t count) {
     return false;
 }
 
+// A header that only the sources of its own layer include says so by its name: internal.h, or
+// a name ending in _internal.h.
+bool isInternalHeader(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    const std::string suffix = "_internal.h";
+    if (name == "internal.h") return true;
+    return name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 // What is wrong with source (a path of the tree) including header; empty when nothing is.
 // A quoted header without a folder lies beside the source.
 std::string includeFault(const std::string& source, const std::string& header, bool angled) {
@@ -75,7 +80,7 @@ std::string includeFault(const std::string& source, const std::string& header, b
         return "";
     }
     if (to->level >= from->level) return "header of a layer above or beside";
-    if (inAny(path, kInternalHeaders, std::size(kInternalHeaders)))
+    if (isInternalHeader(path) || inAny(path, kBackendFolders, std::size(kBackendFolders)))
         return "internal header of " + std::string(to->folder);
     return "";
 }
@@ -92,12 +97,16 @@ TEST(Layering, TheRulesTellAllowedIncludesFromFaults) {
         {"artbook/types/combo_box.cpp", "platform/controls.h", false, ""},
         {"artbook/startup.cpp", "records/mok.h", false, ""},
         {"artbook/types/kit.cpp", "kit.h", false, ""},
-        {"platform/backend.h", "internal.h", false, ""},
-        {"platform/headless/headless.h", "platform/backend.h", false, ""},
+        {"platform/backend_internal.h", "internal.h", false, ""},
+        {"platform/headless/headless.h", "platform/backend_internal.h", false, ""},
         {"platform/headless/headless_backend.cpp", "platform/headless/dialog_driver.h", false, ""},
         {"framework/jpeg.cpp", "jpeglib.h", true, ""},
         {"platform/text.cpp", "ft2build.h", true, ""},
-        {"artbook/types/kit.cpp", "platform/winsys.h", false, "internal header of platform"},
+        {"artbook/types/kit.cpp", "platform/winsys_internal.h", false, "internal header of platform"},
+        {"framework/windows.cpp", "platform/internal.h", false, "internal header of platform"},
+        {"framework/windows.cpp", "platform/some_new_internal.h", false, "internal header of platform"},
+        {"framework/windows.cpp", "platform/internals.h", false, ""},
+        {"platform/dib.cpp", "platform/stretch_internal.h", false, ""},
         {"framework/windows.cpp", "platform/headless/headless.h", false, "internal header of platform"},
         {"artbook/music.cpp", "platform/sdl/sdl_backend.h", false, "internal header of platform"},
         {"framework/text.cpp", "artbook/codes.h", false, "header of a layer above"},

@@ -1,6 +1,6 @@
 // The SDL backend against a real X server: each test starts its own Xvfb, looks at the
 // screen with xwd and moves the pointer and presses keys with xdotool.
-#include "platform/backend.h"
+#include "platform/backend_internal.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
 #include "tests/platform/wave_builder.h"

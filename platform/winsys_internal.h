@@ -2,7 +2,7 @@
 // cursors and the message box. Nothing outside platform/ includes it.
 #pragma once
 
-#include "backend.h"
+#include "backend_internal.h"
 
 #include <bitset>
 #include <string>
