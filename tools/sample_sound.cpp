@@ -1,5 +1,6 @@
 // The sample folder's sounds: seven music tracks of distinct gentle tunes, some tens of
-// seconds each, and the narrations, a few seconds of voice-like tones. 16-bit mono PCM.
+// seconds each, and the narrations, phrases of voice-like tones as long as a reader takes
+// over a period's text. 16-bit mono PCM.
 #include "tools/sample.h"
 
 #include "artbook/content.h"
@@ -7,6 +8,8 @@
 #include <cmath>
 
 static const int SAMPLE_RATE = 22050;
+// Voice-like tones need less; the narrations are long.
+static const int NARRATION_RATE = 11025;
 
 std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int rate) {
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
@@ -27,11 +30,12 @@ std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int rate) {
 }
 
 // A note of frequency f with a soft attack and decay, added into out from start.
-static void addNote(std::vector<double>& out, size_t start, size_t length, double f, double gain) {
+static void addNote(std::vector<double>& out, size_t start, size_t length, double f, double gain,
+                    int rate = SAMPLE_RATE) {
     const double pi = 3.14159265358979;
     for (size_t i = 0; i < length && start + i < out.size(); ++i) {
-        double t = double(i) / double(SAMPLE_RATE);
-        double envelope = std::min(1.0, t * 20.0) * std::exp(-3.0 * t / (double(length) / SAMPLE_RATE));
+        double t = double(i) / double(rate);
+        double envelope = std::min(1.0, t * 20.0) * std::exp(-3.0 * t / (double(length) / rate));
         double tone = std::sin(2 * pi * f * t) + 0.3 * std::sin(4 * pi * f * t);
         out[start + i] += gain * envelope * tone;
     }
@@ -59,25 +63,39 @@ static std::vector<int16_t> musicTrack(int k) {
     return toPcm(mix);
 }
 
-// Narration n: syllable-like tone bursts with a falling pitch, two to four seconds.
-static std::vector<int16_t> narration(int n) {
-    double seconds = 2.0 + (n % 3);
-    std::vector<double> mix(size_t(seconds * SAMPLE_RATE));
-    int syllables = int(seconds * 5);
-    for (int s = 0; s < syllables; ++s) {
-        double f = 180.0 + 40.0 * ((s * 7 + n) % 5) - s * 2.0;
-        addNote(mix, size_t(s * 0.2 * SAMPLE_RATE), size_t(0.16 * SAMPLE_RATE), f, 0.5);
+// Narration n: phrases of syllable-like tone bursts with a falling pitch and a pause after
+// each, long enough to read a period's text along with it: 20 to 40 seconds.
+static std::vector<int16_t> narration(int n, double seconds) {
+    std::vector<double> mix(size_t(seconds * NARRATION_RATE));
+    const double syllable = 0.2, pause = 0.6;
+    double at = 0;
+    for (int phrase = 0; at + syllable <= seconds; ++phrase) {
+        int syllables = 6 + (phrase * 5 + n) % 7;
+        for (int s = 0; s < syllables && at + syllable <= seconds; ++s, at += syllable) {
+            double f = 180.0 + 40.0 * ((s * 7 + n + phrase) % 5) - s * 3.0;
+            addNote(mix, size_t(at * NARRATION_RATE), size_t(0.16 * NARRATION_RATE), f, 0.5, NARRATION_RATE);
+        }
+        at += pause;
     }
     return toPcm(mix);
 }
 
-static void writeWav(const std::string& path, const std::vector<int16_t>& samples) {
-    if (!writeFile(path, wavFile(samples, SAMPLE_RATE))) sampleFail("cannot write " + path);
+static const int kNarrations[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 199};
+
+// Seconds of narration n: 20 to 40, spread over the numbers.
+static double narrationSeconds(int n) {
+    return 20.0 + double((n * 13) % 21);
+}
+
+static void writeWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+    if (!writeFile(path, wavFile(samples, rate))) sampleFail("cannot write " + path);
 }
 
 void writeSounds(const std::string& folder) {
-    for (int k = 1; k <= 7; ++k) writeWav(contentFile(folder, PATH_MUSIC, i16(k), 0, QV_DISPLAY_800X600), musicTrack(k));
+    for (int k = 1; k <= 7; ++k)
+        writeWav(contentFile(folder, PATH_MUSIC, i16(k), 0, QV_DISPLAY_800X600), musicTrack(k), SAMPLE_RATE);
     // Narrations 101..116 (the chronology's periods and introduction) and 199 (the prologue).
-    for (int n = 101; n <= 116; ++n) writeWav(contentFile(folder, PATH_NARRATION, i16(n), 0, QV_DISPLAY_800X600), narration(n));
-    writeWav(contentFile(folder, PATH_NARRATION, 199, 0, QV_DISPLAY_800X600), narration(199));
+    for (int n : kNarrations)
+        writeWav(contentFile(folder, PATH_NARRATION, i16(n), 0, QV_DISPLAY_800X600),
+                 narration(n, narrationSeconds(n)), NARRATION_RATE);
 }

@@ -552,14 +552,16 @@ TEST_F(Sample, MusicTracksAreDistinctTunesOfSomeTensOfSeconds) {
             EXPECT_NE(tracks[a].samples, tracks[b].samples) << a + 1 << " and " << b + 1;
 }
 
-TEST_F(Sample, NarrationsLastAFewSeconds) {
+// A narration runs while its period's text is read: the chronology's chain and the prologue's
+// switch stay put for 20 to 40 seconds.
+TEST_F(Sample, NarrationsLastAsLongAsAReaderTakes) {
     std::vector<int> numbers = range(101, 116);
     numbers.push_back(199);
     for (int n : numbers) {
         pf::WaveData w = waveOf(host(path(PATH_NARRATION, i16(n))));
         double seconds = double(w.frames()) / std::max(1, w.rate);
-        EXPECT_GE(seconds, 1.0) << n;
-        EXPECT_LE(seconds, 10.0) << n;
+        EXPECT_GE(seconds, 20.0) << n;
+        EXPECT_LE(seconds, 40.0) << n;
     }
 }
 
