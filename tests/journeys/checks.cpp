@@ -255,6 +255,11 @@ static bool checkTick(const JourneyLine& line, std::string* message) {
     return inRange("tick", long(QVgetTick()), line, 2, message);
 }
 
+// expect elapsed LOW HIGH: ticks since the last cleartrace (or the start).
+static bool checkElapsed(const JourneyLine& line, std::string* message) {
+    return inRange("ticks since cleartrace", long(QVgetTick() - gTraceClearedAt), line, 2, message);
+}
+
 // ---- Logs ----------------------------------------------------------------------------------
 
 // expect messagebox COUNT, or expect messagebox K "CAPTION" ["TEXT"]
@@ -554,7 +559,7 @@ struct CheckRow {
 static const CheckRow kChecks[] = {
     {"scene", checkScene},           {"object", checkObject},       {"window", checkWindow},
     {"channel", checkChannel},       {"state", checkState},         {"bookmark", checkBookmark},
-    {"cursor", checkCursor},         {"tick", checkTick},           {"messagebox", checkMessageBox},
+    {"cursor", checkCursor},         {"tick", checkTick},   {"elapsed", checkElapsed},           {"messagebox", checkMessageBox},
     {"transitions", checkTransition}, {"transition", checkTransition}, {"opened", checkOpened},
     {"dispatched", checkDispatched}, {"ini", checkIni},             {"pixel", checkPixel},
     {"gap", checkGap},               {"since", checkSince},         {"differ", checkPictures},

@@ -40,6 +40,8 @@ extern bool gJourneyStarted;
 extern bool gJourneyStartCalled;
 extern bool gJourneyFinished;
 extern int gJourneyExitStatus;
+// The tick of the last cleartrace (0 until one); event ticks and "elapsed" count from it.
+extern QVTick gTraceClearedAt;
 // Where the run's files go: snapshots and the profile folder.
 extern std::string gJourneyOutput;
 extern std::string gJourneyName;

@@ -14,21 +14,26 @@
 //   | at TICKS snapshot ... | at TICKS expect ... (taken then, even inside a transition or a
 //     blocking sequence such as the opening stills or a fade)
 //   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
-//   (lines after a modal box or dialog opens run inside its loop; "wait TICKS" there lets the
-//   box run that long and goes on inside it, or after it once it has closed)
+//   (lines after a modal box or dialog opens run inside its loop, from the end of the wait
+//   that was running; "wait TICKS" there lets the box run that long and goes on inside it, or
+//   after it once it has closed; a script that ends while a box is up fails, and the
+//   program is ended)
 //   | post CODE [P1] (an event straight into the queue, for screens without their buttons yet)
 //   | monkey COUNT SEED (random moves, clicks, drags and keys, into dialogs too; none quits)
 //   | set search ROW CHAPTER NUMBER | set searchCount|searchSelection|period|periodSlide|poem N
 //   (what those screens hand the viewer)
 // Tables: define NAME ... end, then do NAME ARG... ($1, $2... in the lines take the args; a
 //   table's lines may "do" tables defined before it)
-// Records: cleartrace (forgets the events dispatched and the volume history so far)
+// Records: cleartrace (forgets the events dispatched and the volume history so far, and
+//   starts counting ticks again)
 // Time: start | restart (ended and started again, keeping the bookmark file) | wait TICKS
-//   | run (until a pass does nothing)
+//   (ends at exactly that tick, whatever the program's timers) | run (until nothing is left
+//   at this tick: no event queued, no message or paint, no window to show)
 // Pictures: snapshot NAME (the desktop) | snapshot NAME window N [X Y W H] (a client area or a
 //   part of it as the screen shows it, overlays drawn straight on the window included)
 // Checks: expect WHAT ... (each described above its function in checks.cpp), among them:
 //   expect objects COUNT | expect object N absent (the current scene's objects)
+//   expect tick LOW HIGH | elapsed LOW HIGH (ticks since cleartrace)
 //   expect dialog caption "TEXT" | dialog static K "TEXT" | dialog rect X Y W H (the one up now)
 //   expect transition K ... window N left L top T right R bottom B duration TICKS
 //   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
@@ -64,6 +69,7 @@ std::vector<int> gDialogLog;
 bool gJourneyStarted = false;
 bool gJourneyStartCalled = false;
 bool gJourneyFinished = false;
+QVTick gTraceClearedAt = 0;
 int gJourneyExitStatus = 0;
 std::string gJourneyOutput;
 std::string gJourneyName;
@@ -393,9 +399,18 @@ static bool letsTimePass(const JourneyLine& line) {
     return w == "wait" || w == "run" || w == "start";
 }
 
-// When a wait begun inside a modal loop is over; a box that closes sooner leaves the rest of
-// the wait to the main loop.
-static QVTick gModalWaitEnd = 0;
+// When the wait now running ends: a "wait" of the main loop, or one begun inside a modal
+// loop. A box that opens during a wait takes the next lines only then; one that closes sooner
+// leaves the rest of the wait to the main loop.
+static QVTick gWaitEnd = 0;
+static bool gScriptEndedInsideModal = false;
+
+// The probe runs the next lines inside the modal loop at the end of the wait.
+static void resumeAtWaitEnd() {
+    uint64_t now = pf::clockMs(), endMs = uint64_t(gWaitEnd) * 17;
+    pf::headless::scheduleCall(endMs > now ? endMs - now : 0,
+                               [] { pf::postMessage(gProbe, pf::WM_USER, kProbeResume, 0); });
+}
 
 // "wait TICKS" inside a modal loop: the loop runs on, and the probe takes the next lines
 // inside it once the time is up.
@@ -403,13 +418,26 @@ static bool waitInsideModal(const JourneyLine& line) {
     long ticks = 0;
     if (line.words[0] != "wait" || line.words.size() != 2 || !parseNumber(line.words[1], &ticks)) return false;
     gNextLine++;
-    gModalWaitEnd = QVgetTick() + QVTick(ticks);
-    pf::headless::scheduleCall(uint64_t(ticks) * 17,
-                               [] { pf::postMessage(gProbe, pf::WM_USER, kProbeResume, 0); });
+    gWaitEnd = QVgetTick() + QVTick(ticks);
+    resumeAtWaitEnd();
     return true;
 }
 
+// A script that ends while a box is up would leave it up for ever, with nothing to close it:
+// that fails, and the program is ended as a quit message ends it.
+static void endScriptInsideModal() {
+    if (gScriptEndedInsideModal) return;
+    gScriptEndedInsideModal = true;
+    std::string text, caption;
+    std::string what = pf::currentMessageBox(&text, &caption)
+                           ? "the message box \"" + caption + "\" (\"" + text + "\")"
+                           : "dialog " + std::to_string(pf::dialogTemplateId(pf::currentDialog()));
+    report(gScriptPath, gLines.back(), "the script ended while " + what + " is up; the program is ended");
+    pf::postQuitMessage(0);
+}
+
 static void runLinesInsideModal() {
+    if (QVgetTick() < gWaitEnd) return;  // the wait's end resumes
     while (gNextLine < gLines.size() && modalUp()) {
         if (waitInsideModal(gLines[gNextLine])) return;
         if (letsTimePass(gLines[gNextLine])) return;
@@ -417,6 +445,7 @@ static void runLinesInsideModal() {
         std::string message;
         if (!runLine(line, &message)) report(gScriptPath, line, message);
     }
+    if (gNextLine >= gLines.size() && modalUp()) endScriptInsideModal();
 }
 
 static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -426,6 +455,7 @@ static intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intpt
         MessageBoxRecord box;
         if (pf::currentMessageBox(&box.text, &box.caption)) gMessageBoxLog.push_back(box);
         if (pf::currentDialog()) gDialogLog.push_back(pf::dialogTemplateId(pf::currentDialog()));
+        if (modalUp() && QVgetTick() < gWaitEnd) resumeAtWaitEnd();
     }
     runLinesInsideModal();
     monkeyInsideModal();
@@ -563,25 +593,50 @@ static void restartProgram() {
     gSetup.options.args.resize(gSetup.options.args.size() - 2);  // the start adds "-d" again
     gPreInitProc = gProgramPreInit;
     gJourneyStarted = gJourneyFinished = false;
-    gModalWaitEnd = 0;  // the clock starts again from 0
+    gWaitEnd = gTraceClearedAt = 0;  // the clock starts again from 0
     gEarlyLines.clear();
     startProgram();
 }
 
-static void runTicks(long ticks) {
-    QVTick target = QVgetTick() + QVTick(ticks);
-    while (QVgetTick() < target) {
+// Runs the loop up to the tick at which the wait ends, and no further: its rest is bounded by
+// the script's next line as well as by the program's own timers.
+static void runUntilWaitEnd() {
+    while (QVgetTick() < gWaitEnd) {
+        uint64_t endMs = uint64_t(gWaitEnd) * 17;
         if (!gJourneyStarted || gJourneyFinished || QVloopEnded()) {
-            pf::waitUntil(target * 17, false);
+            pf::waitUntil(endMs, false);
             break;
         }
-        QVrunOnce();
+        QVrunUntil(nullptr, u32(endMs - pf::clockMs()));
     }
     if (gJourneyStarted && QVloopEnded()) finishProgram();
 }
 
+static void runTicks(long ticks) {
+    gWaitEnd = QVgetTick() + QVTick(ticks);
+    runUntilWaitEnd();
+}
+
+// Nothing is left for this tick: no event queued, no message (a paint included), no window
+// that the next idle pass would show.
+static bool programSettled() {
+    pf::Msg m;
+    if (gEventQueue.count > 0 || pf::peekQueuedMessage(&m, nullptr, 0, 0, false)) return false;
+    for (i32 n = 1; n <= QV_WINDOW_COUNT; n++) {
+        HWND wnd = QVgetWindowHandle(n);
+        if (wnd && gWindows[n - 1].shown && !pf::isWindowVisible(wnd)) return false;
+    }
+    return true;
+}
+
+// An idle pass shows the windows asked for and counts only timers, movies and events as work,
+// so the paints it causes come after it: passes go on until the program has settled.
 static void runUntilIdle() {
-    if (gJourneyStarted && !gJourneyFinished && !QVloopEnded()) QVrunUntilIdle();
+    constexpr int kMaxRounds = 10000;  // a program that never settles ends the run all the same
+    for (int round = 0; round < kMaxRounds; round++) {
+        if (!gJourneyStarted || gJourneyFinished || QVloopEnded() || !QVrunUntilIdle()) break;
+        if (programSettled()) break;
+    }
     if (gJourneyStarted && QVloopEnded()) finishProgram();
 }
 
@@ -737,6 +792,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
     if (w[0] == "monkey") return runMonkey(line, message);
     if (w[0] == "cleartrace") {
         QVclearTrace();
+        gTraceClearedAt = QVgetTick();
         pf::headless::clearGainHistory();
         return true;
     }
@@ -791,7 +847,7 @@ int main(int argc, char** argv) {
     removeEarlierSnapshots();
     int snapshotFailures = 0;
     while (gNextLine < gLines.size()) {
-        if (gModalWaitEnd > QVgetTick()) runTicks(long(gModalWaitEnd - QVgetTick()));
+        runUntilWaitEnd();
         const JourneyLine& line = gLines[gNextLine++];
         std::string message;
         if (!runLine(line, &message)) report(script, line, message);
