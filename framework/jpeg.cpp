@@ -21,11 +21,24 @@ extern "C" {
 
 u8 gJpegErrorBoxUp = 0;
 
-// The library's standard error manager with a return point for its exit function.
+// The library's standard error manager with a return point for its exit function, and
+// whether the library found the data damaged (its warnings, kept off the error stream).
 struct QVJpegErrorManager {
     jpeg_error_mgr pub;
     jmp_buf returnPoint;
+    bool damaged;
 };
+
+// Warnings mark the picture damaged; trace messages are dropped.
+static void noteJpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) reinterpret_cast<QVJpegErrorManager*>(cinfo->err)->damaged = true;
+}
+
+// One line for a picture the library had to patch up, said once, when it is handed out.
+static void reportDamagedPicture(const char* path) {
+    pf::reportProblem(std::string("the picture ") + (path ? path : "being read") +
+                      " is damaged; it is shown as far as it could be read");
+}
 
 // Shows the library's message and returns to the decoder's return point; never returns.
 static void QVjpegErrorExit(j_common_ptr cinfo) {
@@ -72,7 +85,9 @@ static void quietErrorExit(j_common_ptr cinfo) {
 
 // The decode asked for (no cancel flag) shows the error box and drops clicks as it goes; one
 // ahead of time, on a thread of its own, does neither and stops once its flag is set.
-static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead) {
+// damaged is set when the library had to patch up the data of a picture it gave.
+static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead, bool* damaged) {
+    *damaged = false;
     if (!file) return nullptr;
     // Only plain data between the return point and the library calls: longjmp skips destructors.
     jpeg_decompress_struct cinfo;
@@ -80,6 +95,8 @@ static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead) {
     QVDIB* volatile dib = nullptr;
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = cancelAhead ? quietErrorExit : QVjpegErrorExit;
+    errors.pub.emit_message = noteJpegMessage;
+    errors.damaged = false;
     if (setjmp(errors.returnPoint)) {
         jpeg_destroy_decompress(&cinfo);
         QVfreeDIB(dib);
@@ -116,11 +133,20 @@ static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead) {
     std::memset(pixels, 0, (cinfo.output_height - cinfo.output_scanline) * stride);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    *damaged = errors.damaged;
+    return dib;
+}
+
+// A decode on the caller's thread, reported under path when damaged.
+static QVDIB* decodeJPEGNow(FILE* file, const char* path) {
+    bool damaged = false;
+    QVDIB* dib = decodeJPEG(file, nullptr, &damaged);
+    if (damaged) reportDamagedPicture(path);
     return dib;
 }
 
 QVDIB* QVdecodeJPEG(FILE* file) {
-    return decodeJPEG(file, nullptr);
+    return decodeJPEGNow(file, nullptr);
 }
 
 // ---- Decoding ahead ----------------------------------------------------------------------
@@ -134,6 +160,7 @@ struct QVJpegPrefetch {
     FILE* file = nullptr;
     std::atomic<bool> cancel{false};
     QVDIB* dib = nullptr;
+    bool damaged = false;  // reported when the picture is taken
     u32 asked = 0;  // when it was asked for, to find the oldest
 };
 
@@ -177,10 +204,12 @@ static void decodeQueued() {
         FILE* file = slot.file;
         slot.file = nullptr;
         hold.unlock();
-        QVDIB* dib = decodeJPEG(file, &slot.cancel);
+        bool damaged = false;
+        QVDIB* dib = decodeJPEG(file, &slot.cancel, &damaged);
         std::fclose(file);
         hold.lock();
         slot.dib = dib;
+        slot.damaged = damaged;
         slot.state = QVJpegPrefetch::Done;
         gPrefetcher.changed.notify_all();
     }
@@ -262,11 +291,13 @@ static QVDIB* takePrefetched(const char* path) {
     if (!slot) return nullptr;
     gPrefetcher.changed.wait(hold, [slot] { return slot->state == QVJpegPrefetch::Done; });
     QVDIB* dib = slot->dib;
+    bool damaged = slot->damaged;
     slot->dib = nullptr;
     slot->path.clear();
     slot->state = QVJpegPrefetch::Empty;
     hold.unlock();
     if (dib) discardClicksOfLines(JDIMENSION(QVgetDIBHeader(dib).biHeight));
+    if (dib && damaged) reportDamagedPicture(path);
     return dib;
 }
 
@@ -275,7 +306,7 @@ QVDIB* QVloadJPEG(const char* path) {
     if (QVDIB* ready = takePrefetched(path)) return ready;
     FILE* file = pf::openStdioFile(path);
     if (!file) return nullptr;
-    QVDIB* dib = QVdecodeJPEG(file);
+    QVDIB* dib = decodeJPEGNow(file, path);
     std::fclose(file);
     return dib;
 }

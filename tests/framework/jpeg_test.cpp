@@ -230,6 +230,35 @@ TEST_F(Jpeg, AFileThatEndsEarlyStillGivesAPicture) {
     QVfreeDIB(dib);
 }
 
+// A picture the library had to patch up is reported on the error stream once, naming its file
+// and in the program's words, whether decoded when shown or ahead; a whole picture is not.
+TEST_F(Jpeg, ADamagedPictureIsReportedOnceByItsFileName) {
+    struct Case {
+        const char* name;
+        bool cut, ahead;
+    };
+    const Case cases[] = {
+        {"cut, shown", true, false},
+        {"cut, ahead", true, true},
+        {"whole, shown", false, false},
+        {"whole, ahead", false, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = encodeJpeg(64, 64, Kind::Colour);
+        if (c.cut) b.resize(b.size() * 2 / 3);
+        std::string path = file("PART.JPG", b);
+        testing::internal::CaptureStderr();
+        if (c.ahead) QVprefetchJPEG(path.c_str());
+        QVDIB* dib = load(path);
+        std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(dib, nullptr) << c.name;
+        QVfreeDIB(dib);
+        std::string expected =
+            c.cut ? "hanamo: the picture " + path + " is damaged; it is shown as far as it could be read\n" : "";
+        EXPECT_EQ(said, expected) << c.name;
+    }
+}
+
 TEST_F(Jpeg, DiscardsOneMouseButtonMessagePerScanLine) {
     struct Case {
         int lines, posted, left;
