@@ -156,10 +156,25 @@ static void drawScrollPart(pf::DC* dc, pf::Surface* s, const ArtworkLine& art) {
     }
 }
 
-static void drawPaper(pf::DC* dc, pf::Surface* s, const ArtworkLine& art) {
-    pf::fillRect(dc, {0, 0, art.width, art.height}, pf::rgb(252, 248, 236));
-    // Faint ruled lines, light enough for black rows on top.
-    for (int y = 19; y < art.height; y += 20) tintRect(s, {4, y, art.width - 4, y + 1}, pf::rgb(200, 190, 160), 90);
+// A plain ground ruled at the pitch of the rows drawn on it, each rule in the gap between two
+// rows, so that no rule runs through a line of text.
+static void drawRuledPaper(pf::DC* dc, pf::Surface* s, const ArtworkLine& art, pf::Rgb ground, pf::Rgb rule,
+                           int firstRule, int pitch) {
+    pf::fillRect(dc, {0, 0, art.width, art.height}, ground);
+    for (int y = firstRule; y < art.height - 4; y += pitch) tintRect(s, {6, y, art.width - 6, y + 1}, rule, 110);
+}
+
+// The search list's paper. Its rows are 20 pixels apart from 2 below the list's top, in white
+// (headings), black, red (the choice) and orange (under the pointer): a mid blue reads white
+// and black alike (both about 4.6 : 1) and sets the red and orange apart by their hue.
+static void drawListPaper(pf::DC* dc, pf::Surface* s, const ArtworkLine& art) {
+    drawRuledPaper(dc, s, art, pf::rgb(72, 112, 216), pf::rgb(30, 50, 120), 22, 20);
+}
+
+// The text panes' paper. Their lines, black, are 16 pixels apart, the first one's top 13
+// below the pane's (its text rectangle 10 in, the text drawer's own 3): a rule under each.
+static void drawPanePaper(pf::DC* dc, pf::Surface* s, const ArtworkLine& art) {
+    drawRuledPaper(dc, s, art, pf::rgb(252, 248, 236), pf::rgb(200, 190, 160), 27, 16);
 }
 
 static void drawCaptionBox(pf::DC* dc, pf::Surface* s, const ArtworkLine& art) {
@@ -193,8 +208,10 @@ static pf::Surface* drawArtwork(const ArtworkLine& art) {
         drawPaletteFrame(dc, s, art);
     } else if (shape == "track" || shape == "thumb" || shape == "eraser") {
         drawScrollPart(dc, s, art);
-    } else if (shape == "paper") {
-        drawPaper(dc, s, art);
+    } else if (shape == "list-paper") {
+        drawListPaper(dc, s, art);
+    } else if (shape == "pane-paper") {
+        drawPanePaper(dc, s, art);
     } else if (shape == "caption") {
         drawCaptionBox(dc, s, art);
     } else if (shape == "bar") {

@@ -84,6 +84,69 @@ TEST(ProgramBitmaps, ZoomBarsFitTheirCanvases) {
     EXPECT_EQ(infoOf(3376).height, 60);
 }
 
+// The pixel of a 24-bit bitmap at (x, y) from its top left, as 0xRRGGBB.
+uint32_t bitmapPixel(int id, int x, int y) {
+    const pf::BitmapResource* b = pf::findBitmap(id);
+    pf::DibInfo info = infoOf(id);
+    int row = info.topDown ? y : info.height - 1 - y;
+    const uint8_t* p = b->dib + info.pixelOffset + info.stride * size_t(row) + size_t(x) * 3;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// The search list draws its rows 20 pixels apart from 2 below its top, each a 12-pixel line
+// centred in its 20 pixels, over the paper at the list's top left: white headings, black
+// rows, the chosen row red (255, 0, 0), the row under the pointer orange (250, 101, 17).
+// Under every line the paper reads white and black at 4.5 : 1 or better and lies far in hue
+// from red and orange.
+TEST(ProgramBitmaps, TheSearchListsPaperReadsEveryRowColour) {
+    pf::DibInfo paper = infoOf(2550);
+    ASSERT_EQ(paper.width, 355);
+    ASSERT_EQ(paper.height, 491);
+    const uint32_t white = 0xFFFFFF, black = 0x000000, red = 0xFF0000, orange = 0xFA6511;
+    for (int row = 0; row < 24; ++row) {
+        int top = 2 + 20 * row + 4;
+        for (int y = top; y < top + 12; ++y)
+            for (int x = 2; x < paper.width; ++x) {
+                uint32_t p = bitmapPixel(2550, x, y);
+                ASSERT_GE(contrastRatio(p, white), 4.5) << "row " << row << " at " << x << ", " << y;
+                ASSERT_GE(contrastRatio(p, black), 4.5) << "row " << row << " at " << x << ", " << y;
+                ASSERT_GE(colourDistance(p, red), 100.0) << "row " << row << " at " << x << ", " << y;
+                ASSERT_GE(colourDistance(p, orange), 100.0) << "row " << row << " at " << x << ", " << y;
+            }
+    }
+}
+
+// The text panes draw their lines, each ended by a return, 16 pixels apart (12 for the line,
+// 2 of spacing, 2 for the return) from 3 below the top of their text rectangle, which lies
+// 10 pixels into the paper. The paper is plain under every line, black reads on it, and a
+// rule runs in each gap between two lines.
+TEST(ProgramBitmaps, TheTextPanesPaperIsRuledBetweenItsLines) {
+    struct Pane {
+        int paper, textRight, lines;
+    };
+    // Chronology: paper 494 x 251, text 10..486 by 10..241, 14 lines; poems: 273 x 259, text
+    // 10..265 by 10..249, 14 lines too.
+    for (Pane pane : {Pane{2640, 486, 14}, Pane{2720, 265, 14}}) {
+        uint32_t ground = bitmapPixel(pane.paper, 10, 13);
+        EXPECT_GE(contrastRatio(ground, 0x000000), 15.0) << pane.paper;
+        for (int line = 0; line < pane.lines; ++line) {
+            int top = 13 + 16 * line;
+            for (int y = top; y < top + 12; ++y)
+                for (int x = 10; x < pane.textRight; ++x)
+                    ASSERT_EQ(bitmapPixel(pane.paper, x, y), ground) << pane.paper << " line " << line << " at " << x << ", " << y;
+            if (line + 1 == pane.lines) break;
+            // The gap down to the next line holds one darker row across the text.
+            int ruled = 0;
+            for (int y = top + 12; y < top + 16; ++y) {
+                int darker = 0;
+                for (int x = 10; x < pane.textRight; ++x) darker += relativeLuminance(bitmapPixel(pane.paper, x, y)) < relativeLuminance(ground) - 0.05;
+                ruled += darker > (pane.textRight - 10) * 9 / 10;
+            }
+            EXPECT_EQ(ruled, 1) << pane.paper << " after line " << line;
+        }
+    }
+}
+
 TEST(ProgramCursors, AllTwentyFiveWithHotSpotsOnTheirPictures) {
     std::vector<int> ids = {128, 129, 130, 131, 132, 133, 136, 137};
     for (int id = 201; id <= 217; ++id) ids.push_back(id);
