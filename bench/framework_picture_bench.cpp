@@ -151,8 +151,9 @@ void BM_DrawPictureOnly(benchmark::State& state) {
     QVfreeDIB(dib);
 }
 
-// One effect over the whole canvas at speed 0, per step: the steps are the waits the same
-// run makes at speed 1 (effect 2 skips the wait after its last step).
+// One effect over the whole canvas at speed 0, per step: the steps are those the run
+// counts, where a waiting speed would wait (effect 2 skips the wait after its last step; the
+// dissolve without waits is one step).
 void BM_TransitionStep(benchmark::State& state) {
     startWindowSystem();
     i16 effect = i16(state.range(0));
@@ -170,9 +171,9 @@ void BM_TransitionStep(benchmark::State& state) {
     QVinitTransitions();
     RECT r{0, 0, kWidth, kHeight};
     QVenableEffectTrace(true);
-    QVrunTransition(effect, variant, dc, window, &r, &r, 1);
+    QVrunTransition(effect, variant, dc, window, &r, &r, 0);
     int steps = 0;
-    for (const auto& rec : QVgetEffectTrace()) steps += rec.kind == QV_EFFECT_TRACE_WAIT;
+    for (const auto& rec : QVgetEffectTrace()) steps += rec.kind == QV_EFFECT_TRACE_STEP;
     if (effect == QV_EFFECT_DOOR_WIPE) ++steps;
     if (steps == 0) steps = 1;
     QVenableEffectTrace(false);

@@ -3,6 +3,7 @@
 
 #include "framework/qv_core.h"
 
+#include <algorithm>
 #include <cstring>
 
 QVEffect gEffects[QV_EFFECT_COUNT];
@@ -141,9 +142,14 @@ static u8 endWithWholeCopy(QVEffectRun* run, HWND target) {
     return endEffect(run, target);
 }
 
+static bool waits(const QVEffectRun& run) {
+    return run.speed >= 1 && run.speed <= 59;
+}
+
 // Waits until the tick count has advanced by speed since the step began (speeds 1..59).
 static void waitFrom(const QVEffectRun& run, QVTick start) {
-    if (run.speed < 1 || run.speed > 59) return;
+    trace(QV_EFFECT_TRACE_STEP, RECT{}, RECT{});
+    if (!waits(run)) return;
     QVTick until = start + QVTick(run.speed);
     while (QVgetTick() < until) pf::waitUntil(until * 17, false);
     trace(QV_EFFECT_TRACE_WAIT, RECT{}, RECT{});
@@ -248,11 +254,36 @@ static const u8 kDissolveOrder[16][2] = {
     {1, 4}, {4, 2}, {2, 3}, {3, 1}, {3, 4}, {1, 2}, {3, 2}, {4, 3},
 };
 
+// Without waits nothing reaches the screen between the blocks, so the passes come down to
+// what they leave: the blocks, in one copy of the rectangle they tile (the last cell column
+// may reach past the right edge; block rows that would reach below the destination are
+// left out), then the final copy. Only the parts outside the destination need the first copy.
+static void dissolveAtOnce(const QVEffectRun& run, int block) {
+    int cell = 4 * block;
+    int columns = (run.sw + cell - 1) / cell, cellRows = (run.sh + cell - 1) / cell;
+    int fittingRows = (run.d.bottom - run.originY - run.s.top) / block;
+    int blockRows = std::clamp(fittingRows, 0, 4 * cellRows);
+    RECT tiled{run.s.left, run.s.top, run.s.left + columns * cell, run.s.top + blockRows * block};
+    RECT shown = movedRect(tiled, run.originX, run.originY);
+    bool inPlace = shown.left == run.d.left && shown.top == run.d.top && run.sw == run.dw && run.sh == run.dh;
+    if (inPlace && shown.right > run.d.right) {
+        RECT right{run.s.right, tiled.top, tiled.right, tiled.bottom};
+        copy(run, right, movedRect(right, run.originX, run.originY));
+    } else if (!inPlace) {
+        copy(run, tiled, shown);
+    }
+    for (int pass = 1; pass <= 16; ++pass) QVdiscardMouseButton();
+}
+
 u8 QVblockDissolve(i16 variant, HDC source, HWND target, const RECT* srcRect,
                    const RECT* dstRect, i16 speed) {
     QVEffectRun run;
     if (!beginEffect(&run, variant, 3, source, target, srcRect, dstRect, speed)) return 0;
     int b = variant == 1 ? 2 : variant == 2 ? 4 : 8;
+    if (!waits(run)) {
+        dissolveAtOnce(run, b);
+        return endWithWholeCopy(&run, target);
+    }
     int cell = 4 * b;
     for (const auto& pair : kDissolveOrder) {
         int bx = (pair[0] - 1) * b, by = (pair[1] - 1) * b;

@@ -67,6 +67,7 @@ enum : u32 {
     QV_EFFECT_TRACE_FILL = 2,     // dst painted with the window's brush
     QV_EFFECT_TRACE_WAIT = 3,     // a wait ended
     QV_EFFECT_TRACE_DISCARD = 4,  // a mouse-button message was taken off the queue
+    QV_EFFECT_TRACE_STEP = 5,     // a step ended: at speeds 1..59 a wait follows
 };
 
 struct QVEffectTraceRecord {

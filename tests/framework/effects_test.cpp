@@ -287,9 +287,10 @@ TEST_F(Effects, DroppedRowsFallFromTheTopAndStackFromTheBottom) {
     EXPECT_EQ(desktop()[size_t(20) * kCanvasW + 3], patternAt(3, 20));
 }
 
+// The blocks show one by one only when the dissolve waits between them.
 TEST_F(Effects, DissolveOfTheTitlesSettingCopiesTheBlocksThePictureHolds) {
-    ASSERT_TRUE(run(4, 2, RECT{0, 0, 800, 600}, 0));
-    EXPECT_EQ(waits(), 0);
+    ASSERT_TRUE(run(4, 2, RECT{0, 0, 800, 600}, 1));
+    EXPECT_EQ(waits(), 8 * 1900 + 8 * 1850);
     std::vector<QVEffectTraceRecord> c = copiesOf(QVgetEffectTrace());
     ASSERT_EQ(c.size(), 8u * 1900 + 8u * 1850 + 1);
     std::map<int, int> perRow;  // cell row of the block -> copies
@@ -302,6 +303,69 @@ TEST_F(Effects, DissolveOfTheTitlesSettingCopiesTheBlocksThePictureHolds) {
     EXPECT_EQ(c[0].src.left, 0);
     EXPECT_EQ(c[1900].src.left, 8);
     EXPECT_EQ(c[1900].src.top, 8);
+}
+
+// At a speed without waits nothing is seen between the blocks: the dissolve is one copy of
+// its picture, plus the blocks of the last cell column that reach past its right edge.
+TEST_F(Effects, AnInstantDissolveIsOneCopyWithTheFinalPixelsOfTheBlockByBlockOne) {
+    struct Case {
+        const char* name;
+        u16 variant;
+        RECT rect;
+        RECT beside;  // where blocks reach past the right edge, worked out by hand
+        int copies;
+    };
+    const Case cases[] = {
+        {"title_800x600", 2, {0, 0, 800, 600}, {}, 1},
+        {"whole_cells", 3, {32, 32, 96, 96}, {}, 1},
+        // 40 wide in 16-pixel cells: 3 cells, 8 columns beside; 20 high: 5 block rows fit.
+        {"cut_cells", 2, {0, 0, 40, 20}, {40, 0, 48, 20}, 2},
+        // 10 wide in 8-pixel cells: 16 - 10 = 6 columns beside; 7 high: 3 rows of 2 fit.
+        {"small_blocks", 1, {100, 50, 110, 57}, {110, 50, 116, 56}, 2},
+        // The last cell runs off the back buffer: only what it holds is copied.
+        {"at_the_edge", 2, {1000, 0, 1020, 32}, {1020, 0, 1024, 32}, 2},
+    };
+    for (const Case& c : cases) {
+        for (u16 speed : {u16(0), u16(60)}) {
+            clearWindow();
+            std::vector<uint32_t> before = desktop();
+            QVclearEffectTrace();
+            ASSERT_TRUE(run(4, c.variant, c.rect, speed)) << c.name;
+            EXPECT_EQ(copies(), c.copies) << c.name;
+            EXPECT_EQ(waits(), 0) << c.name;
+            std::vector<uint32_t> after = desktop();
+            int wrong = 0;
+            for (int y = 0; y < kCanvasH; ++y)
+                for (int x = 0; x < kCanvasW; ++x) {
+                    auto in = [&](const RECT& r) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+                    uint32_t want = in(c.rect) || in(c.beside) ? patternAt(x, y) : before[size_t(y) * kCanvasW + x];
+                    wrong += after[size_t(y) * kCanvasW + x] != want;
+                }
+            EXPECT_EQ(wrong, 0) << c.name << " at speed " << speed;
+        }
+        // Block by block the dissolve ends with the same pixels.
+        std::vector<uint32_t> instant = desktop();
+        clearWindow();
+        ASSERT_TRUE(run(4, c.variant, c.rect, 1)) << c.name;
+        EXPECT_TRUE(desktop() == instant) << c.name;
+    }
+}
+
+// Drawn somewhere else than its source rectangle (stretched, or away from it), the blocks
+// land where the source says and the final copy goes over the destination.
+TEST_F(Effects, AnInstantDissolveAwayFromItsSourceLeavesTheBlocksWhereTheyFell) {
+    const RECT s{0, 0, 32, 32}, d{64, 0, 96, 16};
+    clearWindow();
+    ASSERT_TRUE(QVblockDissolve(2, backDC, window, &s, &d, 1));
+    std::vector<uint32_t> stepped = desktop();
+    clearWindow();
+    QVclearEffectTrace();
+    ASSERT_TRUE(QVblockDissolve(2, backDC, window, &s, &d, 0));
+    EXPECT_EQ(copies(), 2);
+    EXPECT_TRUE(desktop() == stepped);
+    // The blocks that fit above d's bottom edge: the top 16 rows of the source, in place.
+    EXPECT_EQ(desktop()[size_t(15) * kCanvasW + 31], patternAt(31, 15));
+    EXPECT_EQ(desktop()[size_t(16) * kCanvasW + 31], 0u);
 }
 
 TEST_F(Effects, SpiralWalksRingsClockwiseAndCopiesEachBlockOnce) {
@@ -427,7 +491,7 @@ TEST_F(Effects, OnTheMainWindowTheDestinationMovesByTheOrigin) {
 
     // Block positions of effects 4 and 8 come from the source, moved by the origin.
     QVclearEffectTrace();
-    ASSERT_TRUE(run(4, 1, RECT{0, 0, 16, 16}, 0));
+    ASSERT_TRUE(run(4, 1, RECT{0, 0, 16, 16}, 1));
     c = copiesOf(QVgetEffectTrace());
     EXPECT_EQ(c[0].dst.left, 112);
     EXPECT_EQ(c[0].src.left, 0);
