@@ -598,7 +598,7 @@ TEST_F(ObjectTransitions, EveryEffectBringsTheObjectOntoTheScreenInTheRedraw) {
             EXPECT_EQ(outside, 0) << "effect " << e << " variant " << v;
             const QVEffectTraceRecord* last = nullptr;
             for (const auto& rec : QVgetEffectTrace())
-                if (rec.kind != QV_EFFECT_TRACE_WAIT && rec.kind != QV_EFFECT_TRACE_DISCARD) last = &rec;
+                if (rec.kind == QV_EFFECT_TRACE_COPY || rec.kind == QV_EFFECT_TRACE_FILL) last = &rec;
             ASSERT_NE(last, nullptr) << e;
             if (e != 7) {  // the last copy: the whole rectangle, or the top strip for effect 5
                 EXPECT_EQ(last->dst.left, screen.left) << e;
