@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -217,8 +218,14 @@ TEST(LineMarkers, MarkersBecomeCarriageReturnsAndTheFreedBytesAreZero) {
     }
 }
 
+// Run apart, so that a null dereference fails this check instead of ending the suite.
 TEST(LineMarkers, ANullTextIsLeftAlone) {
-    convertLineMarkers(nullptr);
+    EXPECT_EXIT(
+        {
+            convertLineMarkers(nullptr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // ---- Works and chapters --------------------------------------------------------------------

@@ -714,7 +714,9 @@ TEST_F(MusicTest, MovingTheVolumeBarPreviewsTheLevelWithABeep) {
     QVEvent event = eventTo(SCENE_TOP_MENU, EV_MENU_BGM_SETTINGS);
     runBgmSettingsDialog(&event);
     EXPECT_EQ(gVolumeDuringDialog, 1);
-    EXPECT_GT(pf::beepCount(), beeps);
+    // The dragged thumb reports its track and its final place, each previewed with a beep;
+    // opening and closing the dialog sound none.
+    EXPECT_EQ(pf::beepCount(), beeps + 2);
     // Cancel: back to the user's level.
     EXPECT_EQ(QVgetVolume(), 4);
 }
@@ -795,13 +797,8 @@ TEST_F(MusicTest, ADialogRestartsTheSlideShowThatWasRunning) {
             std::vector<u32> expected;
             if (c.resumePosted) expected.push_back(EV_VIEWER_RESUME_SLIDES);
             EXPECT_EQ(queuedCodes(), expected) << what;
-            i32 sevenSeconds = 0;
-            if (c.periodTimer) {
-                QVsetTimerSeconds(2, 7);
-                sevenSeconds = gTimers[1].interval;
-                QVsetTimerSeconds(2, 0);
-            }
-            EXPECT_EQ(gTimers[0].interval, sevenSeconds) << what;
+            // The period's 7 seconds at 60 ticks a timer second.
+            EXPECT_EQ(gTimers[0].interval, c.periodTimer ? 420 : 0) << what;
         }
     }
 }

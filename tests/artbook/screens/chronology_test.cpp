@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,12 +126,27 @@ protected:
     }
     static void choosePeriod(i16 period) { dispatch(EV_CHRONOLOGY_PERIOD, 20 + period); }
     static ScrollState* pane() { return static_cast<ScrollState*>(QVgetObjectData(TEXT_PANE)); }
-    static i32 sevenSeconds() {
-        QVsetTimerSeconds(2, 7);
-        i32 interval = gTimers[1].interval;
-        QVsetTimerSeconds(2, 0);
-        return interval;
+    static void redrawPane() {
+        QVsetObjectState(TEXT_PANE, QV_STATE_VISIBLE, 0);
+        QVsetObjectState(TEXT_PANE, QV_STATE_VISIBLE, 1);
+        QVredrawScene();
+        QVrunUntilIdle();
     }
+    // The pane's text rectangle in the main window's back buffer: (274, 71, 750, 302) on the
+    // 800 x 600 design, moved by (112, 84) on this 1024 x 768 canvas.
+    static std::vector<u32> paneTextPixels() {
+        std::vector<u32> pixels;
+        for (int y = 71 + 84; y < 302 + 84; y++)
+            for (int x = 274 + 112; x < 750 + 112; x++) pixels.push_back(pf::getPixel(gWindows[0].backDC, x, y) & 0xFFFFFF);
+        return pixels;
+    }
+    static std::vector<bool> inked(const std::vector<u32>& pixels, const std::vector<u32>& background) {
+        std::vector<bool> ink(pixels.size());
+        for (size_t k = 0; k < pixels.size(); k++) ink[k] = pixels[k] != background[k];
+        return ink;
+    }
+    // The slide show's 7 seconds at 60 ticks a timer second.
+    static constexpr i32 kSevenSeconds = 420;
 };
 
 TEST_F(ChronologyScreen, FromTheMenuTheIntroductionHasNoNarrationAndNoSlideShow) {
@@ -151,19 +168,19 @@ TEST_F(ChronologyScreen, EachPageShowsItsButtonsAndTheArrowsThatDoNotWrap) {
     struct Case {
         i32 arrow;
         i16 page;
+        i16 first, last;  // the periods whose buttons the page shows
         bool next, previous;
     };
     const Case cases[] = {
-        {NEXT_ARROW, 2, true, true}, {NEXT_ARROW, 3, false, true}, {PREVIOUS_ARROW, 2, true, true},
-        {PREVIOUS_ARROW, 1, true, false}, {PREVIOUS_ARROW, 3, false, true}, {NEXT_ARROW, 1, true, false},
+        {NEXT_ARROW, 2, 6, 9, true, true},      {NEXT_ARROW, 3, 10, 15, false, true},
+        {PREVIOUS_ARROW, 2, 6, 9, true, true},  {PREVIOUS_ARROW, 1, 1, 5, true, false},
+        {PREVIOUS_ARROW, 3, 10, 15, false, true}, {NEXT_ARROW, 1, 1, 5, true, false},
     };
     for (const Case& c : cases) {
         dispatch(EV_CHRONOLOGY_PAGE, c.arrow);
         ASSERT_EQ(gChronologyPage, c.page);
-        i16 first = 0, last = 0;
-        chronologyPagePeriods(c.page, &first, &last);
-        for (i16 period = 1; period <= LAST_PERIOD; period++) {
-            bool onPage = period >= first && period <= last;
+        for (i16 period = 1; period <= 15; period++) {
+            bool onPage = period >= c.first && period <= c.last;
             EXPECT_EQ(objectShown(i16(20 + period)), onPage) << "page " << c.page << " period " << period;
             EXPECT_EQ(objectEnabled(i16(20 + period)), onPage) << "page " << c.page << " period " << period;
         }
@@ -188,13 +205,13 @@ TEST_F(ChronologyScreen, APeriodStartsItsNarrationAndItsSlideShow) {
     EXPECT_TRUE(objectEnabled(NARRATION));
     EXPECT_EQ(gAppState.resumeTrack, 7);
     EXPECT_EQ(gAppState.currentTrack, 107);
-    EXPECT_EQ(gTimers[0].interval, sevenSeconds());
+    EXPECT_EQ(gTimers[0].interval, kSevenSeconds);
     EXPECT_EQ(objectPicture(PERIOD_PICTURE), contentFile("DAT\\03\\S\\009.BMP"));
 
     // Paging keeps the period and its slide show; only its own page lights its button.
     dispatch(EV_CHRONOLOGY_PAGE, NEXT_ARROW);
     EXPECT_EQ(gPeriod, 7);
-    EXPECT_EQ(gTimers[0].interval, sevenSeconds());
+    EXPECT_EQ(gTimers[0].interval, kSevenSeconds);
     for (i16 period = 10; period <= 15; period++) EXPECT_FALSE(objectLit(i16(20 + period))) << period;
 
     // Another period while one narrates: its narration starts, and the music kept is 4.
@@ -219,7 +236,7 @@ TEST_F(ChronologyScreen, TheSlideShowCyclesThroughThePeriodsWorks) {
     for (int k = 0; k < 14; k++) {
         seen.push_back(objectPicture(PERIOD_PICTURE));
         dispatch(QV_EVENT_TIMER + 1);
-        EXPECT_EQ(gTimers[0].interval, sevenSeconds());
+        EXPECT_EQ(gTimers[0].interval, kSevenSeconds);
     }
     EXPECT_EQ(seen[0], contentFile("DAT\\03\\S\\023.BMP"));
     EXPECT_EQ(seen[12], contentFile("DAT\\03\\S\\058.BMP"));
@@ -245,6 +262,7 @@ TEST_F(ChronologyScreen, ThePaneShowsThePeriodsTextOrNothing) {
     enterFromMenu();
     choosePeriod(4);
     EXPECT_EQ(std::string(pane()->text), "");
+    const std::vector<u32> background = paneTextPixels();
     choosePeriod(2);
     EXPECT_EQ(std::string(pane()->text), "p2 line 1\rp2 line 2\rp2 line 3\rp2 line 4");
     EXPECT_EQ(pane()->topRow, 1);
@@ -253,12 +271,28 @@ TEST_F(ChronologyScreen, ThePaneShowsThePeriodsTextOrNothing) {
     dispatch(EV_CHRONOLOGY_PAGE, NEXT_ARROW);
     choosePeriod(12);
     EXPECT_GE(gTextLineInfo[0], TEXT_LINE_TABLE_SIZE - 1);
-    for (i16 top : {i16(50), i16(99), i16(150), i16(400)}) {
-        pane()->topRow = top;
-        QVsetObjectState(TEXT_PANE, QV_STATE_VISIBLE, 0);
-        QVsetObjectState(TEXT_PANE, QV_STATE_VISIBLE, 1);
-        QVredrawScene();
-        QVrunUntilIdle();
+    const std::string wholeText = pane()->text;
+    // Scrolled to line k, the pane inks the pixels that a text beginning with line k inks from
+    // the top (which draws its text twice, so the shades may differ); a first line past the
+    // table's 99 lines shows what follows its last one.
+    const struct {
+        i16 top;
+        int firstLine;
+    } cases[] = {{50, 50}, {99, 99}, {150, 100}, {400, 100}};
+    for (const auto& c : cases) {
+        pane()->topRow = c.top;
+        redrawPane();
+        std::vector<bool> scrolled = inked(paneTextPixels(), background);
+        EXPECT_GT(std::count(scrolled.begin(), scrolled.end(), true), 1000) << "top " << c.top;
+        std::string tail = wholeText.substr(wholeText.find("p12 line " + std::to_string(c.firstLine) + "\r"));
+        std::memset(pane()->text, 0, tail.size() + 1);
+        std::memcpy(pane()->text, tail.c_str(), tail.size());
+        pane()->topRow = 1;
+        redrawPane();
+        EXPECT_TRUE(inked(paneTextPixels(), background) == scrolled) << "top " << c.top;
+        std::memcpy(pane()->text, wholeText.c_str(), wholeText.size() + 1);
+        pane()->topRow = 1;
+        redrawPane();
     }
     EXPECT_EQ(gPeriod, 12);
 }
@@ -275,7 +309,7 @@ TEST_F(ChronologyScreen, TheNarrationChainRedrawsThePageAndEndsOnTheIntroduction
     EXPECT_TRUE(objectShown(26));
     EXPECT_FALSE(objectShown(21));
     EXPECT_EQ(gAppState.currentTrack, 106);
-    EXPECT_EQ(gTimers[0].interval, sevenSeconds());
+    EXPECT_EQ(gTimers[0].interval, kSevenSeconds);
     EXPECT_EQ(std::string(pane()->text).substr(0, 10), "p6 line 1\r");
 
     dispatch(EV_CHRONOLOGY_PAGE, NEXT_ARROW);
@@ -301,7 +335,7 @@ TEST_F(ChronologyScreen, TheSoundDialogsRestartTheSlideShowButNotTheViewers) {
         QVsetTimerSeconds(1, 3);
         pf::headless::scriptDialog({cancel()});
         dispatch(EV_CHRONOLOGY_SOUND_SETTINGS, 6);
-        EXPECT_EQ(gTimers[0].interval, sevenSeconds()) << "narration " << narration;
+        EXPECT_EQ(gTimers[0].interval, kSevenSeconds) << "narration " << narration;
         EXPECT_EQ(gEventQueue.count, 0) << "narration " << narration;
     }
     // On the introduction there is no slide show to restart.
@@ -329,7 +363,7 @@ TEST_F(ChronologyScreen, TheViewerComesBackToThePeriodAndItsSlide) {
     EXPECT_EQ(gChronologyPage, 1);
     EXPECT_TRUE(objectLit(24));
     EXPECT_EQ(objectPicture(PERIOD_PICTURE), contentFile("DAT\\01\\S\\008.BMP"));
-    EXPECT_EQ(gTimers[0].interval, sevenSeconds());
+    EXPECT_EQ(gTimers[0].interval, kSevenSeconds);
 }
 
 }  // namespace

@@ -53,23 +53,33 @@ INSTANTIATE_TEST_SUITE_P(DesktopsAndCanvases, PanelPlaceTest,
 
 // ---- Captions ------------------------------------------------------------------------------
 
-// Record id of record file file (001, 003, ...) as the file holds it, read on its own.
-template <typename Record>
-Record storedRecord(const std::string& folder, int file, int id) {
+// The first length bytes of record id of record file file (001, 003, ...) as the file holds
+// them, read on its own.
+std::vector<char> storedRecord(const std::string& folder, int file, int id, size_t length) {
     char paths[1][MOK_PATH_SIZE] = {};
     std::snprintf(paths[0], MOK_PATH_SIZE, "%sMOK/%03d.MOK", folder.c_str(), file);
     MokHandle handle = 0;
     const int16_t load = 1;
-    Record r{};
+    std::vector<char> record(length);
     EXPECT_EQ(mokOpen(paths, 1, &handle, &load), 0);
-    EXPECT_EQ(mokReadRecords(handle, id, id, &r, sizeof r), 0);
+    EXPECT_EQ(mokReadRecords(handle, id, id, record.data(), i32(length)), 0);
     mokClose(&handle, 1);
-    return r;
+    return record;
 }
 
-std::string field(const char* text, size_t size) {
-    return std::string(text, strnlen(text, size));
+// The size bytes at offset of a record, up to the first zero byte.
+std::string field(const std::vector<char>& record, size_t offset, size_t size) {
+    return std::string(record.data() + offset, strnlen(record.data() + offset, size));
 }
+
+// The works file's records: 1120 bytes of text, title, genre, owner, size, year and form.
+enum : size_t {
+    WORK_LENGTH = 1120, TEXT_AT = 0, TEXT_BYTES = 512, TITLE_AT = 512, TITLE_BYTES = 128,
+    GENRE_AT = 640, GENRE_BYTES = 128, OWNER_AT = 768, OWNER_BYTES = 128, SIZE_AT = 896, SIZE_BYTES = 32,
+    YEAR_AT = 928, YEAR_BYTES = 64, FORM_AT = 992, FORM_BYTES = 128,
+};
+// The collection's: a caption of 64 bytes, then the text to the record's end at 1920.
+enum : size_t { ITEM_LENGTH = 1920, CAPTION_AT = 0, CAPTION_BYTES = 64, ITEM_TEXT_AT = 64, ITEM_TEXT_BYTES = 1856 };
 
 std::string withLineBreaks(std::string text) {
     for (size_t at = text.find("rtn"); at != std::string::npos; at = text.find("rtn", at + 1)) text.replace(at, 3, "\r");
@@ -86,13 +96,13 @@ TEST_F(CaptionTest, StripAndCardReadTheWorkByteForByte) {
         gAppState.index = i16(number - 1);
         dispatch(EV_VIEWER_NEXT, PALETTE_NEXT);
         ASSERT_EQ(gWorkId, number);
-        WorkRecord r = storedRecord<WorkRecord>(sampleFolder(), 1, number);
-        EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_1), cp932("◆作品名／") + field(r.title, sizeof r.title));
-        EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_2), withLineBreaks(field(r.text, sizeof r.text)));
-        std::string card = cp932("【作品データ】\r■ジャンル：") + field(r.genre, sizeof r.genre) + cp932("\r■所蔵先：") +
-                           field(r.owner, sizeof r.owner) + cp932("\r■サイズ（cm）：") + field(r.size, sizeof r.size) +
-                           cp932("\r■制作年：") + field(r.year, sizeof r.year) +
-                           cp932("\r■形状　材質・発行所・版元：") + field(r.form, sizeof r.form);
+        std::vector<char> r = storedRecord(sampleFolder(), 1, number, WORK_LENGTH);
+        EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_1), cp932("◆作品名／") + field(r, TITLE_AT, TITLE_BYTES));
+        EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_2), withLineBreaks(field(r, TEXT_AT, TEXT_BYTES)));
+        std::string card = cp932("【作品データ】\r■ジャンル：") + field(r, GENRE_AT, GENRE_BYTES) + cp932("\r■所蔵先：") +
+                           field(r, OWNER_AT, OWNER_BYTES) + cp932("\r■サイズ（cm）：") + field(r, SIZE_AT, SIZE_BYTES) +
+                           cp932("\r■制作年：") + field(r, YEAR_AT, YEAR_BYTES) +
+                           cp932("\r■形状　材質・発行所・版元：") + field(r, FORM_AT, FORM_BYTES);
         EXPECT_EQ(objectText(VIEWER_DATA_CARD_TEXT), card);
         for (i16 object : {VIEWER_CAPTION_LINE_1, VIEWER_CAPTION_LINE_2, VIEWER_DATA_CARD_TEXT})
             EXPECT_EQ(objectState(object, QV_STATE_VISIBLE), 1) << object;
@@ -131,9 +141,9 @@ TEST_F(CaptionTest, ExtraItemsHaveNoDataCardAndTheCollectionShowsItsRecordAsStor
 
     enterFrom(SCENE_COLLECTION, EV_COLLECTION_ITEM, 24);
     ASSERT_EQ(gWorkId, 4);
-    CollectionRecord item = storedRecord<CollectionRecord>(sampleFolder(), 3, 4);
-    EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_1), field(item.caption, sizeof item.caption));
-    EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_2), field(item.text, sizeof item.text));
+    std::vector<char> item = storedRecord(sampleFolder(), 3, 4, ITEM_LENGTH);
+    EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_1), field(item, CAPTION_AT, CAPTION_BYTES));
+    EXPECT_EQ(objectText(VIEWER_CAPTION_LINE_2), field(item, ITEM_TEXT_AT, ITEM_TEXT_BYTES));
     EXPECT_FALSE(objectText(VIEWER_CAPTION_LINE_2).empty());
     EXPECT_EQ(objectState(VIEWER_DATA_CARD_TEXT, QV_STATE_VISIBLE), 0);
     EXPECT_EQ(objectState(PALETTE_DATA_CARD, QV_STATE_ENABLED), 0);
@@ -186,10 +196,9 @@ TEST_F(CaptionTest, CaptionAndCardButtonsShowTheirWindowsAndKeepTheirBits) {
 
 // ---- Help overlay --------------------------------------------------------------------------
 
+// The viewer's help picture below the content folder.
 std::string helpPicture() {
-    u8 path[CONTENT_PATH_SIZE];
-    buildContentPath(PATH_HELP_PICTURE, 2, 0, path);
-    return std::string(reinterpret_cast<char*>(path + 1), path[0]);
+    return std::string(gBaseDir) + "RES\\HELP\\002.JPG";
 }
 
 void pressHelp(bool on) {
@@ -280,10 +289,13 @@ TEST_F(SlideSettingsTest, OkTakesIntervalLoopAndWhiteBackgroundAndRestartsTheSho
 
 TEST_F(SlideSettingsTest, TheIntervalStaysWithinSevenToThirtySeconds) {
     enterFrom(SCENE_TOP_MENU, EV_MENU_CHAPTER, 2);
-    for (int asked : {1, 40}) {
-        runDialog({setValue(3, asked), press(1)});
-        EXPECT_GE(gAppState.slideSeconds, 7) << asked;
-        EXPECT_LE(gAppState.slideSeconds, 30) << asked;
+    const struct {
+        int asked, taken;
+    } cases[] = {{1, 7}, {40, 30}, {6, 7}, {7, 7}, {30, 30}, {31, 30}, {12, 12}};
+    for (const auto& c : cases) {
+        runDialog({setValue(3, c.asked), press(1)});
+        EXPECT_EQ(gAppState.slideSeconds, c.taken) << c.asked;
+        EXPECT_EQ(gTimers[0].interval, c.taken * 60) << c.asked;
     }
 }
 
