@@ -265,6 +265,7 @@ LayoutSnapshot snapshotLayout() {
     s.windows = showingWindows();
     for (Window* w : s.windows) {
         s.shows.push_back(windowShowRegion(w));
+        s.parents.push_back(w->parent);
         if (!w->parent) combineWith(&s.covered, s.shows.back(), RGN_OR);
     }
     return s;
@@ -297,6 +298,21 @@ static void addUpdate(Window* wnd, const Region& area, bool erase) {
     countArrival();
 }
 
+// A parent's show region takes no notice of its children, so what a child stops covering
+// (shrunk, moved, hidden or destroyed) is new to the parent only through this.
+static void invalidateUncoveredParents(const LayoutSnapshot& before) {
+    std::vector<Window*> showing = showingWindows();
+    for (size_t i = 0; i < before.windows.size(); ++i) {
+        Window* parent = liveWindow(before.parents[i]);
+        if (!parent || !windowShowing(parent)) continue;
+        Region uncovered = before.shows[i];
+        Window* child = before.windows[i];
+        if (std::find(showing.begin(), showing.end(), child) != showing.end())
+            combineWith(&uncovered, windowShowRegion(child), RGN_DIFF);
+        if (!regionEmpty(&uncovered)) addUpdate(parent, uncovered, true);
+    }
+}
+
 void finishLayout(const LayoutSnapshot& before, Window* redrawWhole) {
     layoutChanged();
     Region covered;
@@ -310,6 +326,7 @@ void finishLayout(const LayoutSnapshot& before, Window* redrawWhole) {
         drawNonClientIn(w, exposed);
         addUpdate(w, exposed, true);
     }
+    invalidateUncoveredParents(before);
     Region bare = before.covered;
     combineWith(&bare, covered, RGN_DIFF);
     if (regionEmpty(&bare)) return;

@@ -82,6 +82,7 @@ Rect frameAround(uint32_t style, const Rect& client);
 struct LayoutSnapshot {
     std::vector<Window*> windows;  // showing windows
     std::vector<Region> shows;     // their show regions, in the same order
+    std::vector<Window*> parents;  // their parents then, null for top-level windows
     Region covered;                // desktop area under any top-level window
 };
 LayoutSnapshot snapshotLayout();

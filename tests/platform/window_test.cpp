@@ -219,6 +219,34 @@ TEST_F(WindowTest, ChildWindowsLiveInTheirParentsClient) {
     EXPECT_EQ(pixel(50, 20), kPaintColour);
 }
 
+// A child that shrinks, hides or goes leaves its parent to paint what it covered, as a
+// drop-down list closing does; what the child still covers stays the child's.
+TEST_F(WindowTest, AChildThatStopsCoveringLetsItsParentPaintThere) {
+    pf::Window* main = makeMain();
+    pf::Window* child = pf::createWindow("PLAIN", "list", pf::WS_CHILD | pf::WS_VISIBLE, 0,
+                                         pf::Rect{20, 20, 120, 140}, main);
+    ASSERT_NE(child, nullptr);
+    pump();
+    EXPECT_EQ(pixel(60, 100), kPopupColour);
+    ASSERT_TRUE(pf::moveWindow(child, 20, 20, 100, 30, true));
+    seen().clear();
+    pump();
+    EXPECT_EQ(countSeen(main, pf::WM_PAINT), 1);
+    EXPECT_EQ(pixel(60, 100), kPaintColour);   // below the shrunk child
+    EXPECT_EQ(pixel(60, 30), kPopupColour);    // the child's own area
+    drawOn(child, pf::clientRect(child), kMarkColour);
+    pf::showWindow(child, pf::SW_HIDE);
+    pump();
+    EXPECT_EQ(pixel(60, 30), kPaintColour);
+    pf::showWindow(child, pf::SW_SHOW);
+    pump();
+    EXPECT_EQ(pixel(60, 30), kPopupColour);
+    drawOn(child, pf::clientRect(child), kMarkColour);
+    pf::destroyWindow(child);
+    pump();
+    EXPECT_EQ(pixel(60, 30), kPaintColour);
+}
+
 TEST_F(WindowTest, DestroyTakesOwnedWindowsAndChildrenFirst) {
     pf::Window* main = makeMain("PLAIN");
     pf::Window* popup = makePopup(main, pf::Rect{100, 50, 200, 120});
