@@ -113,6 +113,7 @@ struct Device {
     bool endPending = false;   // reached its end; the notification is not posted yet
     bool notifyPosted = false; // a notification may still wait in the queue
     uint64_t playSerial = 0;   // order in which devices started playing
+    uint64_t startedMs = 0;    // clock time of the last play from the start
 };
 
 // Touched by the mix: every change from this thread holds the audio lock.
@@ -308,6 +309,7 @@ bool wavePlay(uint32_t device, uint32_t positionMs, Window* notify) {
     if (!d) return false;
     uint64_t frame = uint64_t(positionMs) * uint64_t(d->wave.rate) / 1000;
     uint64_t position = std::min<uint64_t>(frame, d->wave.frames()) << kFracBits;
+    if (positionMs == 0) d->startedMs = clockMs();
     return startRun(device, &position, notify);
 }
 
@@ -349,6 +351,7 @@ bool waveStatus(uint32_t device, WaveStatus* out) {
     out->mode = d->mode;
     out->positionMs = framesToMs(d->position >> kFracBits, d->wave.rate);
     out->lengthMs = framesToMs(d->wave.frames(), d->wave.rate);
+    out->startedMs = d->startedMs;
     return true;
 }
 

@@ -34,6 +34,7 @@ struct WaveStatus {
     uint32_t mode = WAVE_MODE_STOPPED;
     uint32_t positionMs = 0;
     uint32_t lengthMs = 0;
+    uint64_t startedMs = 0;  // clock time of the last play from the start (for tests)
 };
 
 // Opens a WAV file (content paths as the file layer takes them) as a new device, stopped at

@@ -12,6 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sound.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,9 @@ static bool compare(const std::string& what, long actual, long expected, std::st
     if (actual == expected) return true;
     return fail(message, what + " is " + std::to_string(actual) + ", expected " + std::to_string(expected));
 }
+
+static bool inRange(const std::string& what, long value, const JourneyLine& line, size_t k,
+                    std::string* message);
 
 // Compares name/value pairs from word first on with the getter's answers.
 template <typename Getter>
@@ -158,11 +162,15 @@ static std::string lastOpenedWave() {
     return "";
 }
 
-// expect channel N [state S] [position SECONDS] [file PATH]
+// expect channel N [state S] [position SECONDS] [file PATH] [ms LOW HIGH] [started LOW HIGH]
+//   (ms: its position in milliseconds; started: the ticks from cleartrace to its last play
+//   from the start)
 static bool checkChannel(const JourneyLine& line, std::string* message) {
     long n = 0;
     if (!number(line, 2, &n, message)) return false;
     if (n < 1 || n > QV_MEDIA_CHANNEL_COUNT) return fail(message, "channel 1..4");
+    pf::WaveStatus status;
+    bool open = pf::waveStatus(gMediaChannels.channels[n - 1].device, &status);
     for (size_t k = 3; k + 1 < line.words.size(); k += 2) {
         const std::string& key = line.words[k];
         const std::string& value = line.words[k + 1];
@@ -170,6 +178,13 @@ static bool checkChannel(const JourneyLine& line, std::string* message) {
         if (key == "file") {
             std::string actual = lastOpenedWave();
             if (actual != contentPathText(value)) return fail(message, "the last sound opened is " + actual);
+            continue;
+        }
+        if (key == "ms" || key == "started") {
+            if (!open) return fail(message, "channel " + line.words[2] + " has no sound");
+            long actual = key == "ms" ? long(status.positionMs) : long(status.startedMs / 17) - long(gTraceClearedAt);
+            if (!inRange("channel " + line.words[2] + " " + key, actual, line, k + 1, message)) return false;
+            k++;
             continue;
         }
         if (!parseNumber(value, &expected)) return fail(message, key + " needs a number");
@@ -247,8 +262,6 @@ static bool checkCursor(const JourneyLine& line, std::string* message) {
     return comparePairs(line, 2, "cursor", get, message);
 }
 
-static bool inRange(const std::string& what, long value, const JourneyLine& line, size_t k,
-                    std::string* message);
 
 // expect tick LOW HIGH
 static bool checkTick(const JourneyLine& line, std::string* message) {
@@ -362,14 +375,25 @@ static bool checkControl(const JourneyLine& line, std::string* message) {
 }
 
 // expect transitions COUNT, or expect transition K [effect E] [variant V] [speed S] [start T]
-//   [end T] [duration TICKS] [window N] [left L] [top T] [right R] [bottom B] (the target
+//   [end T] [duration TICKS | duration LOW HIGH] [window N] [left L] [top T] [right R] [bottom B] (the target
 //   rectangle in window N's client area)
-static bool checkTransition(const JourneyLine& line, std::string* message) {
+static bool checkTransition(const JourneyLine& given, std::string* message) {
     long k = 0;
-    if (!number(line, 2, &k, message)) return false;
-    if (line.words[1] == "transitions") return compare("transitions", long(gTransitionLog.size()), k, message);
+    if (!number(given, 2, &k, message)) return false;
+    if (given.words[1] == "transitions") return compare("transitions", long(gTransitionLog.size()), k, message);
     if (k < 1 || size_t(k) > gTransitionLog.size()) return fail(message, "no transition " + std::to_string(k));
     const TransitionRecord& t = gTransitionLog[k - 1];
+    // "duration LOW HIGH" (two numbers) is a range; the words left are name/value pairs.
+    JourneyLine line = given;
+    std::vector<std::string>& w = line.words;
+    long ignored = 0;
+    for (size_t n = 3; n + 2 < w.size(); n++) {
+        if (w[n] != "duration" || !parseNumber(w[n + 2], &ignored)) continue;
+        if (!inRange("transition " + std::to_string(k) + " duration", long(t.end) - long(t.start), line, n + 1, message))
+            return false;
+        w.erase(w.begin() + long(n), w.begin() + long(n) + 3);
+        break;
+    }
     auto get = [&](const std::string& key, long* out) {
         if (key == "effect") *out = t.effect;
         else if (key == "variant") *out = t.variant;
@@ -445,6 +469,34 @@ static bool checkDispatched(const JourneyLine& line, std::string* message) {
     return true;
 }
 
+// The events the bindings took since cleartrace, in order.
+static std::vector<QVTraceRecord> dispatchedEvents() {
+    std::vector<QVTraceRecord> events;
+    for (const QVTraceRecord& r : QVgetTrace()) {
+        if (r.kind == QV_TRACE_EVENT) events.push_back(r);
+    }
+    return events;
+}
+
+// expect events COUNT | expect event K CODE [tick LOW HIGH]: the K-th event the bindings took
+// since cleartrace, and the ticks from cleartrace to its dispatch.
+static bool checkEvent(const JourneyLine& line, std::string* message) {
+    std::vector<QVTraceRecord> events = dispatchedEvents();
+    long k = 0, code = 0;
+    if (!number(line, 2, &k, message)) return false;
+    if (line.words[1] == "events") return compare("events dispatched", long(events.size()), k, message);
+    if (!number(line, 3, &code, message)) return false;
+    if (k < 1 || size_t(k) > events.size())
+        return fail(message, "no event " + line.words[2] + ": " + std::to_string(events.size()) + " were dispatched");
+    const QVTraceRecord& event = events[size_t(k) - 1];
+    char text[40];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(event.code));
+    if (long(event.code) != code) return fail(message, "event " + line.words[2] + " is " + text);
+    if (line.words.size() == 4) return true;
+    if (line.words.size() != 7 || line.words[4] != "tick") return fail(message, "event K CODE [tick LOW HIGH]");
+    return inRange("event " + line.words[2] + " (" + text + ") tick", long(event.tick - gTraceClearedAt), line, 5, message);
+}
+
 // expect ini KEY VALUE: the Config section of the bookmark file.
 static bool checkIni(const JourneyLine& line, std::string* message) {
     long expected = 0;
@@ -468,6 +520,50 @@ static bool checkPixel(const JourneyLine& line, std::string* message) {
     char text[80];
     std::snprintf(text, sizeof text, "pixel (%d, %d) is %06lX, expected %06lX", p.x, p.y, actual, colour);
     return fail(message, text);
+}
+
+// RRGGBB in hexadecimal, with or without 0x.
+static bool colourWord(const std::string& word, long* out) {
+    std::string digits = word.rfind("0x", 0) == 0 ? word.substr(2) : word;
+    if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    *out = std::strtol(digits.c_str(), nullptr, 16);
+    return true;
+}
+
+// The largest difference of the three components of two XRGB colours.
+static long colourDistance(uint32_t a, uint32_t b) {
+    long most = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        long d = long((a >> shift) & 255) - long((b >> shift) & 255);
+        most = std::max(most, d < 0 ? -d : d);
+    }
+    return most;
+}
+
+// expect count X Y W H RRGGBB [TOL] LOW HIGH: how many pixels of the desktop rectangle are of
+// that colour, each component within TOL (0 unless given).
+static bool checkCount(const JourneyLine& line, std::string* message) {
+    long v[9] = {};
+    size_t words = line.words.size();
+    if (words != 9 && words != 10) return fail(message, "count X Y W H RRGGBB [TOL] LOW HIGH");
+    for (size_t k = 2; k < words; k++) {
+        if (k != 6 && !number(line, k, &v[k - 2], message)) return false;
+    }
+    if (!colourWord(line.words[6], &v[4])) return fail(message, "a colour RRGGBB is expected at word 7");
+    long tolerance = words == 10 ? v[5] : 0;
+    const pf::Surface* desktop = pf::desktopSurface();
+    int w = pf::surfaceWidth(desktop), h = pf::surfaceHeight(desktop);
+    if (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0 || v[0] + v[2] > w || v[1] + v[3] > h)
+        return fail(message, "the rectangle is not on the desktop");
+    const uint32_t* pixels = pf::surfacePixels(desktop);
+    long count = 0;
+    for (long y = v[1]; y < v[1] + v[3]; y++) {
+        for (long x = v[0]; x < v[0] + v[2]; x++)
+            count += colourDistance(pixels[size_t(y) * size_t(w) + size_t(x)], uint32_t(v[4])) <= tolerance ? 1 : 0;
+    }
+    char what[80];
+    std::snprintf(what, sizeof what, "pixels of %06lX", v[4]);
+    return inRange(what, count, line, words - 2, message);
 }
 
 // A snapshot of this journey by name, or a picture file next to the script (a word ending
@@ -566,6 +662,7 @@ static const CheckRow kChecks[] = {
     {"same", checkPictures},         {"dialog", checkDialog},       {"control", checkControl},
     {"objects", checkObjects},       {"gain", checkGain},           {"volumes", checkVolumes},
     {"volume", checkVolumeAt},       {"exit", checkExit},
+    {"event", checkEvent},           {"events", checkEvent},        {"count", checkCount},
 };
 
 bool runCheck(const JourneyLine& line, std::string* message) {

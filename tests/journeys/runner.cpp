@@ -34,8 +34,13 @@
 // Checks: expect WHAT ... (each described above its function in checks.cpp), among them:
 //   expect objects COUNT | expect object N absent (the current scene's objects)
 //   expect tick LOW HIGH | elapsed LOW HIGH (ticks since cleartrace)
+//   expect events COUNT | event K CODE [tick LOW HIGH] (the K-th event the bindings took
+//     since cleartrace, and when)
+//   expect channel N ms LOW HIGH | channel N started LOW HIGH (its position in milliseconds;
+//     the tick since cleartrace at which it last played from its start)
+//   expect count X Y W H RRGGBB [TOL] LOW HIGH (pixels of that colour in a desktop rectangle)
 //   expect dialog caption "TEXT" | dialog static K "TEXT" | dialog rect X Y W H (the one up now)
-//   expect transition K ... window N left L top T right R bottom B duration TICKS
+//   expect transition K ... window N left L top T right R bottom B duration TICKS|LOW HIGH
 //   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
 //   expect same A B | differ A B (snapshot names, or .png files beside the script)
 //   expect exit STATUS (once the program has ended)
