@@ -92,19 +92,28 @@ static float thumbStep(const QVObject* obj, const ScrollState* s, const ScrollKi
     return float(travel) / float(n);
 }
 
+// How far below its first place the thumb stands when row is on top.
+static i32 thumbOffsetOfRow(const QVObject* obj, const ScrollState* s, const ScrollKind* kind, i16 row) {
+    i32 hT = dibHeight(s->thumbImage);
+    if (row == positionCount(s)) return rectHeight(obj->drawRect) - 3 * hT;
+    if (row <= 1) return 0;
+    return i32(std::trunc(float(row - 1) * thumbStep(obj, s, kind)));
+}
+
 static RECT thumbPlace(const QVObject* obj, const ScrollState* s, const ScrollKind* kind) {
     const RECT& d = obj->drawRect;
     i32 wT = dibWidth(s->thumbImage);
     i32 hT = dibHeight(s->thumbImage);
-    if (s->topRow == positionCount(s))
-        return makeRect(d.right - wT, d.bottom - 2 * hT, d.right, d.bottom - hT);
-    RECT r = makeRect(d.right - wT, d.top + hT, d.right, d.top + 2 * hT);
-    if (s->topRow > 1) {
-        i32 down = i32(std::trunc(float(s->topRow - 1) * thumbStep(obj, s, kind)));
-        r.top += down;
-        r.bottom += down;
-    }
-    return r;
+    i32 down = thumbOffsetOfRow(obj, s, kind, s->topRow);
+    return makeRect(d.right - wT, d.top + hT + down, d.right, d.top + 2 * hT + down);
+}
+
+// The row whose thumb place the released thumb shows: the last one at or above it, so that
+// the redraw puts the thumb where that row's arrows or track would.
+static i16 rowAtThumbOffset(const QVObject* obj, const ScrollState* s, const ScrollKind* kind, i32 offset) {
+    i16 row = positionCount(s);
+    while (row > 1 && thumbOffsetOfRow(obj, s, kind, row) > offset) row--;
+    return row;
 }
 
 void drawScrollBar(const QVObject* obj, ScrollState* s, const ScrollKind* kind) {
@@ -219,16 +228,14 @@ static void dragScrollBar(const QVObject* obj, ScrollState* s, i32 x, i32 y) {
 }
 
 static void releaseThumb(QVObject* obj, ScrollState* s, const ScrollKind* kind) {
-    if (s->thumbImage) {
-        i16 offset = i16(s->dragRect.top - obj->drawRect.top - dibHeight(s->thumbImage));
-        float step = thumbStep(obj, s, kind);
-        // A track shorter than the positions gives no step: the row stays where it was.
-        if (step > 0) {
-            float row = std::trunc(float(offset) / step);
-            s->topRow = i16(row < 1 ? 1 : row > positionCount(s) ? positionCount(s) : row);
-        }
-        clampTopRow(s);
+    // A thumb put back where it was pressed keeps its row, even where rows share a place; a
+    // track shorter than the positions gives no step, and the row stays where it was too.
+    bool moved = s->dragRect.top != s->thumbRect.top;
+    if (s->thumbImage && moved && thumbStep(obj, s, kind) > 0) {
+        i32 offset = s->dragRect.top - obj->drawRect.top - dibHeight(s->thumbImage);
+        s->topRow = rowAtThumbOffset(obj, s, kind, offset);
     }
+    clampTopRow(s);
     s->thumbRect = s->dragRect;
     s->pressedPart = SCROLL_PART_NONE;
     kind->redraw(obj, s);

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,36 +171,95 @@ TEST_F(ScrollTypes, HeldTrackPagesUntilTheThumbReachesThePointer) {
     EXPECT_EQ(s->repeatAt, 0u);
 }
 
+// The bar as drawn into the main window's back buffer, arrows included.
+std::vector<uint32_t> barPixels(const ScrollState* s) {
+    std::vector<uint32_t> pixels;
+    for (i32 y = s->upRect.top; y < s->downRect.bottom; y++)
+        for (i32 x = s->upRect.left; x < s->upRect.right; x++)
+            pixels.push_back(pf::getPixel(gWindows[0].backDC, x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+void click(QVObject* obj, i32 x, i32 y) {
+    QVsendObjectMessage(obj, QV_MSG_BUTTON_DOWN, 0, x, y);
+    QVsendObjectMessage(obj, QV_MSG_BUTTON_UP, 0, x, y);
+}
+
+// Brings row to the top from the first row as a user would without the thumb: pages by the
+// track below the thumb, then single steps by the down arrow.
+void reachByArrows(QVObject* obj, i16 row) {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    s->topRow = 1;
+    QVsendObjectMessage(obj, QV_MSG_DRAW, 0, 0, 0);
+    while (row - s->topRow >= 5 && s->thumbRect.bottom < s->trackRect.bottom - 1)
+        click(obj, s->upRect.left + 8, s->trackRect.bottom - 1);
+    while (s->topRow < row) click(obj, s->downRect.left + 8, s->downRect.top + 8);
+}
+
+// Presses the thumb in its middle, drags it by moveBy (and sideways) and lets go there.
+void dragThumb(QVObject* obj, i32 moveBy, i32 sideways = 0) {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    i32 x = (s->thumbRect.left + s->thumbRect.right) / 2, y = (s->thumbRect.top + s->thumbRect.bottom) / 2;
+    QVsendObjectMessage(obj, QV_MSG_BUTTON_DOWN, 0, x, y);
+    ASSERT_EQ(s->pressedPart, SCROLL_PART_THUMB);
+    QVsendObjectMessage(obj, QV_MSG_DRAG, 0, x + sideways, y + moveBy);
+    QVsendObjectMessage(obj, QV_MSG_BUTTON_UP, 0, x + sideways, y + moveBy);
+    EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+}
+
+// After a drag, the row on top is the one whose thumb place (as its arrows show it) is the last
+// at or above where the thumb was let go, and the bar is drawn as those arrows draw it.
+void expectThumbShowsItsRow(QVObject* obj, i32 releasedTop, const std::string& what) {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    i16 row = s->topRow;
+    std::vector<uint32_t> dragged = barPixels(s);
+    reachByArrows(obj, row);
+    EXPECT_EQ(s->topRow, row) << what;
+    EXPECT_LE(s->thumbRect.top, releasedTop) << what << ": row " << row << " stands below the thumb";
+    EXPECT_TRUE(dragged == barPixels(s)) << what << ": the bar differs from row " << row << " reached by arrows";
+    if (row < s->rowCount - s->visibleRows + 1) {
+        click(obj, s->downRect.left + 8, s->downRect.top + 8);
+        EXPECT_GT(s->thumbRect.top, releasedTop) << what << ": row " << row + 1 << " stands at or above the thumb";
+    }
+}
+
+// The search list's 210 rows: 187 positions on a 440-pixel travel, 440 / 187 pixels each; row
+// t's thumb stands trunc((t - 1) * 440 / 187) below the first place, the last row's at 440.
 TEST_F(ScrollTypes, ReleasedThumbPicksTheRowOfItsPlace) {
     QVObject* obj = enter(SCENE_WORK_SEARCH);
     ASSERT_NE(obj, nullptr);
     ScrollState* s = block(obj);
-    fillSearchList(obj, 200);
-    const i16 n = i16(200 - s->visibleRows + 1);
-    const RECT& d = obj->drawRect;
-    const float step = float(i16((d.bottom - d.top) - 3 * 17)) / float(n);
+    fillSearchList(obj, 210);
+    ASSERT_EQ(s->visibleRows, 24);
     struct Case {
-        i32 moveBy;
-        i32 sideways;  // pointer x relative to the thumb's middle
+        i16 from;
+        i32 moveBy, sideways;
+        i16 row;
     };
-    const Case cases[] = {{0, 0}, {1, 0}, {40, 0}, {200, 0}, {-30, 0}, {1000, 0}, {100, 17 * 4 + 20}};
+    const Case cases[] = {
+        {11, 0, 0, 11},       // let go where pressed
+        {1, 0, 0, 1},         {187, 0, 0, 187},
+        {11, 100, 0, 53},     // 23 + 100 = 123: row 53 at 122, row 54 at 124
+        {11, 1, 0, 11},       // 24: row 12 stands at 25
+        {11, 2, 0, 12},       {100, -50, 0, 78},  // 232 - 50 = 182: row 78 at 181, row 79 at 183
+        {186, 4, 0, 186},     // 435 + 4 = 439, short of the last row's 440
+        {186, 5, 0, 187},     {11, -1000, 0, 1},  {11, 1000, 0, 187},
+        {11, 100, 17 * 4 + 20, 11},  // too far to the side: the thumb snaps back
+    };
     for (const Case& c : cases) {
-        s->topRow = 1;
-        send(obj, QV_MSG_DRAW, 0, 0);
-        RECT start = s->thumbRect;
-        i32 x = midX(start), y = midY(start);
-        send(obj, QV_MSG_BUTTON_DOWN, x, y);
-        ASSERT_EQ(s->pressedPart, SCROLL_PART_THUMB);
-        send(obj, QV_MSG_DRAG, x + c.sideways, y + c.moveBy);
-        send(obj, QV_MSG_BUTTON_UP, x + c.sideways, y + c.moveBy);
-        i32 top = start.top + (c.sideways > 0 ? 0 : c.moveBy);
-        if (top < s->upRect.bottom) top = s->upRect.bottom;
-        if (top > s->downRect.top - 17) top = s->downRect.top - 17;
-        i32 want = i32(float(i16(top - d.top - 17)) / step);
-        if (want < 1) want = 1;
-        if (want > n) want = n;
-        EXPECT_EQ(s->topRow, want) << "moved by " << c.moveBy << ", sideways " << c.sideways;
-        EXPECT_EQ(s->pressedPart, SCROLL_PART_NONE);
+        std::string what = "from row " + std::to_string(c.from) + " moved by " + std::to_string(c.moveBy);
+        reachByArrows(obj, c.from);
+        ASSERT_EQ(s->topRow, c.from);
+        RECT pressed = s->thumbRect;
+        std::vector<uint32_t> before = barPixels(s);
+        dragThumb(obj, c.moveBy, c.sideways);
+        EXPECT_EQ(s->topRow, c.row) << what;
+        if (c.row == c.from) {
+            EXPECT_TRUE(before == barPixels(s)) << what << ": the thumb moved";
+        }
+        i32 releasedTop = c.sideways ? pressed.top : pressed.top + c.moveBy;
+        releasedTop = std::clamp(releasedTop, s->upRect.bottom, s->downRect.top - 17);
+        expectThumbShowsItsRow(obj, releasedTop, what);
     }
 }
 
@@ -462,30 +523,29 @@ TEST_F(ScrollTypes, TextPaneCountsLinesAndShowsTheBarOnlyWhenTheyDoNotFit) {
     }
 }
 
-TEST_F(ScrollTypes, TextPaneThumbMovesByWholePixelSteps) {
+TEST_F(ScrollTypes, TextPaneThumbShowsTheLineItPutsOnTop) {
     QVObject* obj = enter(SCENE_CHRONOLOGY);
     ASSERT_NE(obj, nullptr);
     ScrollState* s = block(obj);
     fillPane(obj, 90);
     ASSERT_EQ(s->barShown, 1);
-    const RECT& d = obj->drawRect;
-    const i16 n = i16(s->rowCount - s->visibleRows + 1);
-    const float step = float(i16((d.bottom - d.top) - 3 * 17) / n);
-    ASSERT_GT(step, 0.0f);
-    for (i32 moveBy : {0, 9, 50, 120}) {
-        s->topRow = 1;
-        fillPane(obj, 90);
-        RECT start = s->thumbRect;
-        i32 x = midX(start), y = midY(start);
-        send(obj, QV_MSG_BUTTON_DOWN, x, y);
-        send(obj, QV_MSG_DRAG, x, y + moveBy);
-        send(obj, QV_MSG_BUTTON_UP, x, y + moveBy);
-        i32 top = start.top + moveBy;
-        if (top > s->downRect.top - 17) top = s->downRect.top - 17;
-        i32 want = i32(float(i16(top - d.top - 17)) / step);
-        if (want < 1) want = 1;
-        if (want > n) want = n;
-        EXPECT_EQ(s->topRow, want) << "moved by " << moveBy;
+    const i16 last = i16(s->rowCount - s->visibleRows + 1);
+    struct Case {
+        i16 from;
+        i32 moveBy;
+    };
+    const Case cases[] = {{1, 0}, {7, 0}, {last, 0}, {1, 9}, {7, 1}, {7, 50}, {30, -20}, {1, 120}, {7, 1000}};
+    for (const Case& c : cases) {
+        std::string what = "from line " + std::to_string(c.from) + " moved by " + std::to_string(c.moveBy);
+        reachByArrows(obj, c.from);
+        ASSERT_EQ(s->topRow, c.from);
+        RECT pressed = s->thumbRect;
+        dragThumb(obj, c.moveBy);
+        if (c.moveBy == 0) {
+            EXPECT_EQ(s->topRow, c.from) << what;
+        }
+        i32 releasedTop = std::clamp(pressed.top + c.moveBy, s->upRect.bottom, s->downRect.top - 17);
+        expectThumbShowsItsRow(obj, releasedTop, what);
     }
 }
 
