@@ -66,6 +66,19 @@ void drawLabel(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size
     pf::deleteFont(font);
 }
 
+void drawClippedLine(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size, pf::Rgb color,
+                     bool mincho) {
+    int width = textWidth(cp932, size);
+    if (width <= r.right - r.left) {
+        drawLabel(dc, r, cp932, size, color, false, mincho);
+        return;
+    }
+    // Centred on a rectangle as wide as the text whose left edge is r's.
+    pf::setClipRect(dc, &r);
+    drawLabel(dc, {r.left, r.top, r.left + width, r.bottom}, cp932, size, color, false, mincho);
+    pf::setClipRect(dc, nullptr);
+}
+
 static void putPixel(pf::Surface* s, int x, int y, pf::Rgb color) {
     if (x < 0 || y < 0 || x >= pf::surfaceWidth(s) || y >= pf::surfaceHeight(s)) return;
     pf::surfacePixels(s)[size_t(y) * size_t(pf::surfaceWidth(s)) + size_t(x)] = color;
@@ -110,6 +123,27 @@ void tintRect(pf::Surface* s, const pf::Rect& r, pf::Rgb color, int alpha) {
                 out |= uint32_t((a * (255 - alpha) + b * alpha) / 255) << shift;
             }
             p = out;
+        }
+    }
+}
+
+void drawScaled(pf::Surface* dst, const pf::Rect& r, const pf::Surface* src) {
+    int sw = pf::surfaceWidth(src), sh = pf::surfaceHeight(src);
+    int dw = r.right - r.left, dh = r.bottom - r.top;
+    if (sw < 1 || sh < 1 || dw < 1 || dh < 1) return;
+    const uint32_t* from = pf::surfacePixels(src);
+    for (int y = 0; y < dh; ++y) {
+        int y0 = int(int64_t(y) * sh / dh), y1 = std::max(y0 + 1, int(int64_t(y + 1) * sh / dh));
+        for (int x = 0; x < dw; ++x) {
+            int x0 = int(int64_t(x) * sw / dw), x1 = std::max(x0 + 1, int(int64_t(x + 1) * sw / dw));
+            uint32_t sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    uint32_t p = from[size_t(sy) * size_t(sw) + size_t(sx)];
+                    sum[0] += (p >> 16) & 255, sum[1] += (p >> 8) & 255, sum[2] += p & 255;
+                }
+            uint32_t n = uint32_t((y1 - y0) * (x1 - x0));
+            putPixel(dst, r.left + x, r.top + y, pf::rgb(int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)));
         }
     }
 }

@@ -25,6 +25,11 @@ int fittingSize(const std::string& cp932, int w, int h, bool vertical, int maxSi
 void drawLabel(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size, pf::Rgb color,
                bool vertical, bool mincho = false);
 
+// Draws one CP932 line in r at size: centred when it fits, else from r's left edge and cut
+// at its right edge.
+void drawClippedLine(pf::DC* dc, const pf::Rect& r, const std::string& cp932, int size, pf::Rgb color,
+                     bool mincho);
+
 // ---- Shapes -----------------------------------------------------------------------------
 
 void fillEllipse(pf::Surface* s, const pf::Rect& r, pf::Rgb color);
@@ -32,6 +37,9 @@ void fillEllipse(pf::Surface* s, const pf::Rect& r, pf::Rgb color);
 void fillArrow(pf::Surface* s, const pf::Rect& r, char direction, pf::Rgb color);
 // Mixes color into every pixel of r by alpha/255.
 void tintRect(pf::Surface* s, const pf::Rect& r, pf::Rgb color, int alpha);
+// Draws the whole of src into r of dst, each pixel of r the mean of the source pixels it
+// covers: src scaled down (or, where r is larger, enlarged) as a whole.
+void drawScaled(pf::Surface* dst, const pf::Rect& r, const pf::Surface* src);
 
 // ---- Output -----------------------------------------------------------------------------
 

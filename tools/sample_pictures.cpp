@@ -6,6 +6,7 @@
 #include "artbook/codes.h"
 #include "artbook/content.h"
 #include "artbook/screens/collection.h"
+#include "artbook/types/object_types.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -109,14 +110,27 @@ static std::string workMark(int chapter, int number) {
     return mark;
 }
 
+// The card's first line: the chapter, or on a title picture what it opens. Folder 11 holds
+// the collection's items and, as its number 0, the digest's title picture.
+static std::string workHeading(int chapter, int number) {
+    if (number > 0) return chapterLine(chapter);
+    return (chapter == 11 ? std::string("ダイジェスト") : chapterLine(chapter)) + "　扉";
+}
+
+// A size of the design for a picture h pixels high (the design is drawn 600 high).
+static int scaledSize(int size, int h) {
+    return std::max(6, size * h / 600);
+}
+
 // A work: a painted ground in the chapter's hue, circles placed by the number, and a card
-// with the chapter, the number and the title.
+// with the chapter, the number and the title. Everything is placed in proportion to the
+// picture, so a work looks the same at every size.
 static void drawWork(Canvas& c, int chapter, int number) {
     int w = pf::surfaceWidth(c.surface), h = pf::surfaceHeight(c.surface);
     int hue = kChapterHues[chapter] + number * 7;
     fillGradient(c, hue);
     for (int k = 0; k < 5; ++k) {
-        int cx = (number * 97 + k * 211) % std::max(1, w), cy = (number * 53 + k * 137) % std::max(1, h);
+        int cx = w * ((number * 97 + k * 211) % 1000) / 1000, cy = h * ((number * 53 + k * 137) % 1000) / 1000;
         int r = std::max(2, std::min(w, h) / (4 + k));
         fillEllipse(c.surface, {cx - r, cy - r, cx + r, cy + r}, hueColor(hue + 60 + k * 40, 90));
     }
@@ -126,13 +140,17 @@ static void drawWork(Canvas& c, int chapter, int number) {
     tintRect(c.surface, card, pf::rgb(252, 248, 236), 220);
     pf::frameRect(c.dc, card, pf::rgb(60, 40, 30));
     int line = cardH / 4;
-    std::string heading = chapterLine(chapter) + (number == 0 ? std::string("　扉") : "");
-    text(c, {card.left, card.top + 2, card.right, card.top + line}, heading, 48, pf::rgb(60, 30, 30));
-    text(c, {card.left + 4, card.top + line, card.right - 4, card.top + line * 3}, workMark(chapter, number), 120,
-         pf::rgb(20, 20, 60), false);
+    text(c, {card.left, card.top + 2, card.right, card.top + line}, workHeading(chapter, number), scaledSize(48, h),
+         pf::rgb(60, 30, 30));
+    text(c, {card.left + 4, card.top + line, card.right - 4, card.top + line * 3}, workMark(chapter, number),
+         scaledSize(120, h), pf::rgb(20, 20, 60), false);
     if (number > 0) {
-        text(c, {card.left + 4, card.top + line * 3, card.right - 4, card.bottom - 2}, workTitle(chapter, number), 32,
-             pf::rgb(60, 30, 30));
+        // A title too long for the card keeps a readable size and is cut at the card's edge.
+        pf::Rect r{card.left + 4, card.top + line * 3, card.right - 4, card.bottom - 2};
+        std::string title = workTitle(chapter, number);
+        int size = std::max(fittingSize(title, r.right - r.left, r.bottom - r.top, false, scaledSize(32, h)),
+                            scaledSize(26, h));
+        drawClippedLine(c.dc, r, title, size, pf::rgb(60, 30, 30), true);
     }
 }
 
@@ -147,6 +165,29 @@ static pf::Point workSize(int number, int canvasW, int canvasH) {
     }
 }
 
+// The work's picture of the 800 x 600 set, the one its smaller forms are scaled down from.
+static Canvas workPicture(int chapter, int number) {
+    pf::Point size = workSize(number, 800, 600);
+    Canvas c = newCanvas(size.x, size.y);
+    drawWork(c, chapter, number);
+    return c;
+}
+
+// Draws the work scaled down into r of the canvas, in its own shape, centred.
+static void drawWorkInto(Canvas& c, const pf::Rect& r, int chapter, int number) {
+    Canvas work = workPicture(chapter, number);
+    int ww = pf::surfaceWidth(work.surface), wh = pf::surfaceHeight(work.surface);
+    int rw = r.right - r.left, rh = r.bottom - r.top;
+    int w = rw, h = wh * rw / ww;
+    if (h > rh) h = rh, w = ww * rh / wh;
+    int x = r.left + (rw - w) / 2, y = r.top + (rh - h) / 2;
+    drawScaled(c.surface, {x, y, x + w, y + h}, work.surface);
+    freeCanvas(work);
+}
+
+// Thumbnails fit 160 x 120 in the work's shape: a fifth of the 800 x 600 picture.
+static const int THUMBNAIL_W = 160, THUMBNAIL_H = 120;
+
 static void writeWorkPictures(const std::string& folder, int chapter, int first, int last) {
     for (int n = first; n <= last; ++n) {
         for (int mode : {QV_DISPLAY_800X600, QV_DISPLAY_1024X768}) {
@@ -160,23 +201,12 @@ static void writeWorkPictures(const std::string& folder, int chapter, int first,
             freeCanvas(c);
         }
         if (n == 0) continue;
-        pf::Point size = workSize(n, 160, 120);
-        Canvas t = newCanvas(std::min(size.x, 160), std::min(size.y, 160));
-        drawWork(t, chapter, n);
+        pf::Point size = workSize(n, THUMBNAIL_W, THUMBNAIL_H);
+        Canvas t = newCanvas(size.x, size.y);
+        drawWorkInto(t, {0, 0, size.x, size.y}, chapter, n);
         writeBmp(contentFile(folder, PATH_THUMBNAIL, i16(chapter), n, QV_DISPLAY_800X600), t.surface);
         freeCanvas(t);
     }
-}
-
-// Draws the work's picture stretched into r of the canvas, keeping its shape.
-static void drawWorkInto(Canvas& c, const pf::Rect& r, int chapter, int number) {
-    pf::Point size = workSize(number, r.right - r.left, r.bottom - r.top);
-    int w = std::min(size.x, r.right - r.left), h = std::min(size.y, r.bottom - r.top);
-    Canvas t = newCanvas(w, h);
-    drawWork(t, chapter, number);
-    int x = r.left + (r.right - r.left - w) / 2, y = r.top + (r.bottom - r.top - h) / 2;
-    pf::bitBlt(c.dc, x, y, w, h, t.dc, 0, 0);
-    freeCanvas(t);
 }
 
 // ---- Screens ----------------------------------------------------------------------------
@@ -191,13 +221,22 @@ static pf::Rect rectOf(const QVObjectDef& o) {
     return {o.x, o.y, o.x + o.w, o.y + o.h};
 }
 
-enum { SKIPPED_FACES = 6 };
+enum { SKIPPED_OBJECTS = 7 };
 
-// Whether object i is one of the skipped ones (a list of SKIPPED_FACES, 0 unused; null none).
+// Whether object i is one of the skipped ones (a list of SKIPPED_OBJECTS, 0 unused; null none).
 static bool skipped(const int* skip, u32 i) {
-    for (int k = 0; skip && k < SKIPPED_FACES; ++k)
+    for (int k = 0; skip && k < SKIPPED_OBJECTS; ++k)
         if (skip[k] == int(i)) return true;
     return false;
+}
+
+// Draws the program's bitmap id over r of the canvas.
+static void drawResourceBitmap(Canvas& c, const pf::Rect& r, u32 id) {
+    const pf::BitmapResource* bitmap = pf::findBitmap(int(id));
+    if (!bitmap) sampleFail("no bitmap " + std::to_string(id));
+    pf::DibInfo info;
+    if (!pf::parseDib(bitmap->dib, bitmap->size, &info)) sampleFail("bad bitmap " + std::to_string(id));
+    pf::drawDib(c.dc, r, bitmap->dib, bitmap->size, {0, 0, info.width, info.height});
 }
 
 // The normal faces of the screen's rollover and repeat buttons, which the program only draws
@@ -208,19 +247,56 @@ static void drawButtonFaces(Canvas& c, u32 scene, const int* skip) {
         const QVObjectDef& o = s.objects[i - 1];
         if (o.group != GROUP_SCREEN || o.window != WINDOW_MAIN) continue;
         if (o.type != QV_TYPE_ROLLOVER_BUTTON && o.type != QV_TYPE_REPEAT_BUTTON) continue;
-        if (skipped(skip, i)) continue;
-        const pf::BitmapResource* face = pf::findBitmap(int(o.imageIds[0]));
-        if (!face) sampleFail("no bitmap " + std::to_string(o.imageIds[0]));
-        pf::DibInfo info;
-        if (!pf::parseDib(face->dib, face->size, &info)) sampleFail("bad bitmap " + std::to_string(o.imageIds[0]));
-        pf::drawDib(c.dc, rectOf(o), face->dib, face->size, {0, 0, info.width, info.height});
+        if (!skipped(skip, i)) drawResourceBitmap(c, rectOf(o), o.imageIds[0]);
     }
 }
 
-static void drawScreenGround(Canvas& c, int hue, const std::string& title) {
+// The empty caption box where the screen's cells show their captions (the first cell names
+// its bitmap): the cells put this box back when the pointer leaves them, so the page shows it
+// from the start and the first caption lands on it too.
+static void drawEmptyCaptionBox(Canvas& c, u32 scene) {
+    const QVSceneDef& s = gScenes[scene - 1];
+    for (u32 i = 1; i <= s.objectCount; ++i) {
+        const QVObjectDef& o = s.objects[i - 1];
+        RECT box;
+        if (o.type != TYPE_THUMBNAIL_CELL || o.params[1] == 0) continue;
+        if (thumbnailCaptionRects(u16(o.params[0]), &box, nullptr)) drawResourceBitmap(c, box, o.params[1]);
+    }
+}
+
+// A light plate under each black label of the screen (text blocks of styles 5 and 6 draw
+// black text on no ground of their own), so that the label reads on any picture.
+static void drawLabelPlates(Canvas& c, u32 scene, const int* skip) {
+    const QVSceneDef& s = gScenes[scene - 1];
+    for (u32 i = 1; i <= s.objectCount; ++i) {
+        const QVObjectDef& o = s.objects[i - 1];
+        if (o.window != WINDOW_MAIN || o.type != TYPE_TEXT_BLOCK || skipped(skip, i)) continue;
+        if (o.params[7] != 5 && o.params[7] != 6) continue;
+        pf::Rect plate{o.x - 3, o.y - 1, o.x + o.w + 3, o.y + o.h + 1};
+        pf::fillRect(c.dc, plate, pf::rgb(250, 244, 225));
+        pf::frameRect(c.dc, plate, pf::rgb(200, 164, 72));
+    }
+}
+
+// What every screen's picture carries over its contents: the empty caption box, the plates
+// of the labels and the faces of the buttons.
+static void finishScreen(Canvas& c, u32 scene, const int* skip) {
+    drawEmptyCaptionBox(c, scene);
+    drawLabelPlates(c, scene, skip);
+    drawButtonFaces(c, scene, skip);
+}
+
+// The bottom bar, with the music, help, menu and volume buttons, from this line down.
+static const int BAR_TOP = 548;
+// Titles: centred at the top, or at the top left on the screens whose caption box takes the
+// top right (or, on the poems, the space below).
+static const pf::Rect kTitleTop{200, 8, 600, 48};
+static const pf::Rect kTitleLeft{20, 8, 360, 50};
+
+static void drawScreenGround(Canvas& c, int hue, const std::string& title, const pf::Rect& titleRect) {
     fillGradient(c, hue);
-    tintRect(c.surface, {0, 548, 800, 600}, pf::rgb(20, 24, 44), 200);
-    text(c, {200, 8, 600, 48}, title, 32, pf::rgb(40, 30, 60));
+    tintRect(c.surface, {0, BAR_TOP, 800, 600}, pf::rgb(20, 24, 44), 200);
+    text(c, titleRect, title, 32, pf::rgb(40, 30, 60));
 }
 
 // A background of RES\MENU (or another folder's page) for one scene.
@@ -229,26 +305,27 @@ struct Background {
     i16 n;
     u32 scene;
     const char* title;
-    int skip[SKIPPED_FACES];  // the buttons the screen hides on this page: no faces
+    pf::Rect titleRect;
+    int skip[SKIPPED_OBJECTS];  // the buttons and labels the screen hides on this page
 };
 
 static const Background kBackgrounds[] = {
-    {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, "花藻　画集", {}},
-    {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", {}},
-    {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", {}},
-    {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", {}},
-    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", {}},
-    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", {}},
-    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", {}},
-    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", {}},
-    {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", {2, 26, 27, 28, 29, 30}},
-    {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", {3, 21, 22, 23, 24, 25}},
-    {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", {4}},
-    {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, "年譜　二", {}},
-    {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, "年譜　三", {3}},
-    {PATH_MENU_PICTURE, 201, SCENE_POEMS, "詩歌　一", {}},
-    {PATH_MENU_PICTURE, 202, SCENE_POEMS, "詩歌　二", {}},
-    {PATH_MENU_PICTURE, 203, SCENE_POEMS, "詩歌　三", {}},
+    {PATH_MENU_PICTURE, 1, SCENE_TOP_MENU, "花藻　画集", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", kTitleLeft, {}},
+    {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", kTitleTop, {2, 19, 26, 27, 28, 29, 30}},
+    {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", kTitleTop, {3, 20, 21, 22, 23, 24, 25}},
+    {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", kTitleTop, {4}},
+    {PATH_MENU_PICTURE, 102, SCENE_CHRONOLOGY, "年譜　二", kTitleTop, {}},
+    {PATH_MENU_PICTURE, 103, SCENE_CHRONOLOGY, "年譜　三", kTitleTop, {3}},
+    {PATH_MENU_PICTURE, 201, SCENE_POEMS, "詩歌　一", kTitleLeft, {}},
+    {PATH_MENU_PICTURE, 202, SCENE_POEMS, "詩歌　二", kTitleLeft, {}},
+    {PATH_MENU_PICTURE, 203, SCENE_POEMS, "詩歌　三", kTitleLeft, {}},
 };
 
 enum { ART_BOOK_CELLS = 21, INDEX_CELLS = 28, POEM_CELLS = 12, POEM_COUNT = 35, DETAIL_COUNT = 20 };
@@ -304,19 +381,21 @@ static void drawDetailCard(Canvas& c, const pf::Rect& r, int detail) {
     freeCanvas(t);
 }
 
-// Item n of the collection (folder 11) over the whole region its click area takes.
+// Item n of the collection (folder 11) over the region its click area takes, below the
+// title's band and above the bottom bar.
 static void drawCollectionItem(Canvas& c, int item) {
     const PageRegion& r = gCollectionItemRegions[item - 1];
-    Canvas t = newCanvas(r.w, r.h);
+    pf::Rect place{r.x, std::max(int(r.y), kTitleTop.bottom + 8), r.x + r.w, std::min(r.y + r.h, BAR_TOP - 2)};
+    Canvas t = newCanvas(place.right - place.left, place.bottom - place.top);
     drawWork(t, 11, item);
-    pf::bitBlt(c.dc, r.x, r.y, r.w, r.h, t.dc, 0, 0);
+    pf::bitBlt(c.dc, place.left, place.top, place.right - place.left, place.bottom - place.top, t.dc, 0, 0);
     freeCanvas(t);
 }
 
 static void writeBackgrounds(const std::string& folder) {
     for (const Background& b : kBackgrounds) {
         Canvas c = newCanvas(800, 600);
-        drawScreenGround(c, int(b.scene) * 23, b.title);
+        drawScreenGround(c, int(b.scene) * 23, b.title, b.titleRect);
         if (b.scene == SCENE_DETAIL_GALLERY) {
             for (int d = 1; d <= DETAIL_COUNT; ++d) drawDetailCard(c, rectOf(objectOf(b.scene, d + 1)), d);
         }
@@ -331,7 +410,7 @@ static void writeBackgrounds(const std::string& folder) {
                 if (poem <= POEM_COUNT) drawPoemCard(c, rectOf(objectOf(b.scene, 20 + k)), poem);
             }
         }
-        drawButtonFaces(c, b.scene, b.skip);
+        finishScreen(c, b.scene, b.skip);
         writeJpeg(contentFile(folder, b.kind, b.n, 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
     }
@@ -348,9 +427,9 @@ static void writeBackgrounds(const std::string& folder) {
 static void writeThumbnailPages(const std::string& folder, i16 kind, u32 scene, int cells, int hue, const char* title) {
     for (int page = 1; page <= pagesOf(cells); ++page) {
         Canvas c = newCanvas(800, 600);
-        drawScreenGround(c, hue, title);
+        drawScreenGround(c, hue, title, kTitleLeft);
         drawCellThumbnails(c, scene, 21, cells, page);
-        drawButtonFaces(c, scene, nullptr);
+        finishScreen(c, scene, nullptr);
         writeJpeg(contentFile(folder, kind, i16(page), 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
     }
@@ -359,10 +438,12 @@ static void writeThumbnailPages(const std::string& folder, i16 kind, u32 scene, 
 static void writePagePictures(const std::string& folder) {
     writeThumbnailPages(folder, PATH_ART_BOOK_PICTURE, SCENE_ART_BOOK, ART_BOOK_CELLS, 40, "画集");
     writeThumbnailPages(folder, PATH_INDEX_PICTURE, SCENE_VISUAL_INDEX, INDEX_CELLS, 160, "ビジュアル索引");
+    // The first page hides the previous-page arrow (object 2), the last the next (object 3).
+    static const int kHiddenArrows[4][SKIPPED_OBJECTS] = {{2}, {}, {}, {3}};
     for (int page = 1; page <= 4; ++page) {
         Canvas c = newCanvas(800, 600);
-        drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作");
-        drawButtonFaces(c, SCENE_PROFILE, nullptr);
+        drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作", kTitleTop);
+        finishScreen(c, SCENE_PROFILE, kHiddenArrows[page - 1]);
         writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, 0, page, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
         const QVObjectDef& frame = objectOf(SCENE_PROFILE, 4);

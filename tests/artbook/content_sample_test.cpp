@@ -234,15 +234,24 @@ TEST_F(Sample, PoemsAndPeriodsWithoutTextAndPeriodsOfEveryLength) {
 
 struct Picture {
     QVDIB* dib = nullptr;
-    explicit Picture(QVDIB* d) : dib(d) {}
+    int w = 0, h = 0;
+    size_t stride = 0;
+    const u8* pixels = nullptr;
+    explicit Picture(QVDIB* d) : dib(d) {
+        if (!dib) return;
+        w = QVgetDIBHeader(dib).biWidth;
+        h = std::abs(QVgetDIBHeader(dib).biHeight);
+        stride = QVdibStride(w, 24);
+        pixels = QVgetDIBPixels(dib);
+    }
     ~Picture() {
         if (dib) QVfreeDIB(dib);
     }
-    int width() const { return QVgetDIBHeader(dib).biWidth; }
-    int height() const { return std::abs(QVgetDIBHeader(dib).biHeight); }
+    int width() const { return w; }
+    int height() const { return h; }
     // The pixel at (x, y) from the top, as 0xRRGGBB.
     uint32_t at(int x, int y) const {
-        const u8* p = QVgetDIBPixels(dib) + QVdibStride(width(), 24) * size_t(height() - 1 - y) + size_t(x) * 3;
+        const u8* p = pixels + stride * size_t(h - 1 - y) + size_t(x) * 3;
         return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
     }
 };
@@ -419,10 +428,13 @@ TEST_F(Sample, BackgroundsCarryTheFacesOfRolloverAndRepeatButtons) {
         {PATH_MENU_PICTURE, 203, SCENE_POEMS, {}},
         {PATH_INDEX_PICTURE, 4, SCENE_VISUAL_INDEX, {}},
         {PATH_ART_BOOK_PICTURE, 12, SCENE_ART_BOOK, {}},
-        {PATH_PROFILE_PICTURE, 0, SCENE_PROFILE, {}},
+        // Profile pages by page number: the first hides the previous arrow, the last the next.
+        {PATH_PROFILE_PICTURE, 1, SCENE_PROFILE, {2}},
+        {PATH_PROFILE_PICTURE, 2, SCENE_PROFILE, {}},
+        {PATH_PROFILE_PICTURE, 4, SCENE_PROFILE, {3}},
     };
     for (const FaceCase& c : cases) {
-        std::string file = c.kind == PATH_PROFILE_PICTURE ? path(c.kind, 0, 2) : path(c.kind, c.n);
+        std::string file = c.kind == PATH_PROFILE_PICTURE ? path(c.kind, 0, c.n) : path(c.kind, c.n);
         Picture page(QVloadJPEG(file.c_str()));
         ASSERT_NE(page.dib, nullptr) << file;
         const QVSceneDef& s = gScenes[c.scene - 1];
@@ -471,6 +483,31 @@ double rowDetail(const Picture& page, const PageRegion& area, u32 scene, const P
     return n ? sum / (3.0 * n) : 0;
 }
 
+// The share of the pixels of area, leaving out those under an object of the scene, that stand
+// out from the first such pixel of their row by more than 24 in a channel: a screen's ground
+// is even along a row, anything drawn over it is not.
+double unevenShare(const Picture& page, const PageRegion& area, u32 scene) {
+    int uneven = 0, n = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        int first = -1;
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            bool under = false;
+            for (u32 i = 2; i <= gScenes[scene - 1].objectCount && !under; ++i) {
+                const QVObjectDef& o = gScenes[scene - 1].objects[i - 1];
+                under = o.group == GROUP_SCREEN && overlaps({i16(x), i16(y), 1, 1}, {i16(o.x), i16(o.y), i16(o.w), i16(o.h)});
+            }
+            if (under) continue;
+            if (first < 0) first = x;
+            uint32_t a = page.at(first, y), b = page.at(x, y);
+            bool differs = false;
+            for (int shift : {16, 8, 0}) differs |= std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 24;
+            uneven += differs;
+            ++n;
+        }
+    }
+    return n ? double(uneven) / n : 0;
+}
+
 // The spread of the pixels of a region: a thumbnail is busy, an empty cell plain.
 double spread(const Picture& page, const QVObjectDef& o) {
     double sum = 0, squares = 0;
@@ -514,7 +551,7 @@ TEST_F(Sample, PagePicturesCarryThumbnailsUnderTheirCellsOnly) {
 }
 
 // Each page shows its five items where their click areas lie, and nothing else between the
-// title and the bottom bar.
+// title and the bottom bar; the bar stays clear of them.
 TEST_F(Sample, CollectionPagesShowTheirItemsInTheirRegions) {
     for (int page = 1; page <= 2; ++page) {
         Picture p(QVloadJPEG(path(PATH_MENU_PICTURE, i16(70 + page)).c_str()));
@@ -526,6 +563,160 @@ TEST_F(Sample, CollectionPagesShowTheirItemsInTheirRegions) {
                 << "page " << page << " does not show item " << (page - 1) * 5 + k + 1;
         }
         EXPECT_LT(rowDetail(p, {0, 60, 800, 480}, SCENE_COLLECTION, own, 5), 1.5) << "page " << page;
+        // No item runs into the bottom bar (from y 548), whose buttons are left out.
+        EXPECT_LT(unevenShare(p, {0, 549, 800, 51}, SCENE_COLLECTION), 0.01) << "page " << page;
+    }
+}
+
+// ---- What the screens lay over their pictures --------------------------------------------------
+
+// A rectangle of the design, left, top, right, bottom.
+struct Box {
+    int left, top, right, bottom;
+};
+
+// Mean absolute difference per channel between part of a picture and a bitmap at its size.
+double meanDifference(const Picture& page, const Box& b, const Picture& bitmap) {
+    double sum = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) {
+            uint32_t p = page.at(x, y), q = bitmap.at(x - b.left, y - b.top);
+            for (int shift : {16, 8, 0}) sum += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
+        }
+    return sum / (3.0 * (b.right - b.left) * (b.bottom - b.top));
+}
+
+// The cells show a caption in their screen's caption box and put its empty background back
+// when the pointer leaves: each page picture holds that empty box where the cells draw it,
+// and so no title or picture of its own under a caption.
+TEST_F(Sample, PagePicturesHoldTheEmptyCaptionBoxWhereTheCaptionsGo) {
+    struct BoxCase {
+        i16 kind;
+        std::vector<int> pages;
+        Box box;
+        i16 bitmap;
+    };
+    const BoxCase cases[] = {
+        {PATH_INDEX_PICTURE, range(1, 9), {375, 12, 782, 96}, 2390},
+        {PATH_ART_BOOK_PICTURE, range(1, 12), {375, 12, 782, 96}, 2900},
+        {PATH_MENU_PICTURE, {201, 202, 203}, {75, 52, 396, 140}, 2710},
+        {PATH_MENU_PICTURE, {9}, {375, 12, 782, 76}, 2360},
+    };
+    for (const BoxCase& c : cases) {
+        Picture empty(QVloadBitmap(c.bitmap));
+        ASSERT_NE(empty.dib, nullptr) << c.bitmap;
+        ASSERT_EQ(empty.width(), c.box.right - c.box.left);
+        ASSERT_EQ(empty.height(), c.box.bottom - c.box.top);
+        for (int n : c.pages) {
+            Picture page(QVloadJPEG(path(c.kind, i16(n)).c_str()));
+            ASSERT_NE(page.dib, nullptr) << path(c.kind, i16(n));
+            // The JPEG blurs the box's edges a little; a title under it would differ by far more.
+            EXPECT_LT(meanDifference(page, c.box, empty), 2.0) << path(c.kind, i16(n));
+        }
+    }
+}
+
+// The page labels of styles 5 and 6 are black text on no ground of their own: whatever the
+// picture holds under them must let black read, 4.5 : 1 or better, at every pixel.
+TEST_F(Sample, BlackPageLabelsStandOnGroundsTheyReadOn) {
+    struct LabelCase {
+        i16 kind;
+        std::vector<int> pages;
+        Box label;
+    };
+    const LabelCase cases[] = {
+        {PATH_MENU_PICTURE, {2}, {360, 570, 440, 590}},        // the overview's page label
+        {PATH_MENU_PICTURE, {71}, {750, 350, 790, 370}},       // the collection's page 1 label
+        {PATH_MENU_PICTURE, {72}, {20, 350, 60, 370}},         // and its page 2 label
+        {PATH_INDEX_PICTURE, range(1, 9), {760, 390, 800, 410}},
+        {PATH_ART_BOOK_PICTURE, range(1, 12), {750, 380, 800, 400}},
+        {PATH_MENU_PICTURE, {201, 202, 203}, {398, 350, 448, 370}},
+    };
+    for (const LabelCase& c : cases)
+        for (int n : c.pages) {
+            Picture page(QVloadJPEG(path(c.kind, i16(n)).c_str()));
+            ASSERT_NE(page.dib, nullptr) << path(c.kind, i16(n));
+            double worst = 21;
+            for (int y = c.label.top; y < c.label.bottom; ++y)
+                for (int x = c.label.left; x < c.label.right; ++x) worst = std::min(worst, contrastRatio(page.at(x, y), 0));
+            EXPECT_GE(worst, 4.5) << path(c.kind, i16(n));
+        }
+}
+
+// A picture scaled down to w x h, each pixel the mean of the pixels it covers.
+std::vector<uint32_t> scaledDown(const Picture& p, int w, int h) {
+    std::vector<uint32_t> out(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * p.width() / w, x1 = std::max(x0 + 1, (x + 1) * p.width() / w);
+            int y0 = y * p.height() / h, y1 = std::max(y0 + 1, (y + 1) * p.height() / h);
+            double sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int k = 0; k < 3; ++k) sum[k] += (p.at(sx, sy) >> (16 - 8 * k)) & 255;
+            double n = (x1 - x0) * (y1 - y0);
+            out[size_t(y) * size_t(w) + size_t(x)] =
+                uint32_t(sum[0] / n + 0.5) << 16 | uint32_t(sum[1] / n + 0.5) << 8 | uint32_t(sum[2] / n + 0.5);
+        }
+    return out;
+}
+
+// Mean absolute difference per channel between a w x h part of a picture at (x, y) and pixels.
+double meanDifference(const Picture& p, int x, int y, int w, int h, const std::vector<uint32_t>& pixels) {
+    double sum = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            uint32_t a = p.at(x + i, y + j), b = pixels[size_t(j) * size_t(w) + size_t(i)];
+            for (int shift : {16, 8, 0}) sum += std::abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+        }
+    return sum / (3.0 * w * h);
+}
+
+// A work looks the same wherever it is shown: its thumbnail (which the overview, the search
+// preview and the chronology show) is its picture scaled down, and its 1024 x 768 picture
+// scaled to the same size looks the same too.
+TEST_F(Sample, ThumbnailsAreTheirWorksScaledDownAndBothSetsAgree) {
+    for (i16 chapter : {i16(1), i16(2), i16(3), i16(4), i16(CHAPTER_EXTRA_ITEMS)}) {
+        int last = chapter <= CHAPTER_COUNT ? gChapterCounts[chapter - 1].count : int(EXTRA_ITEM_COUNT);
+        for (int n = 1; n <= last; n += 3) {
+            Picture thumbnail(QVloadDIB(path(PATH_THUMBNAIL, chapter, i16(n)).c_str(), 0));
+            Picture small(QVloadJPEG(path(PATH_ARTWORK, chapter, i16(n)).c_str()));
+            Picture large(QVloadJPEG(path(PATH_ARTWORK, chapter, i16(n), QV_DISPLAY_1024X768).c_str()));
+            ASSERT_TRUE(thumbnail.dib && small.dib && large.dib) << chapter << "-" << n;
+            int w = thumbnail.width(), h = thumbnail.height();
+            EXPECT_NEAR(double(w) / h, double(small.width()) / small.height(), 0.03) << chapter << "-" << n;
+            EXPECT_LT(meanDifference(thumbnail, 0, 0, w, h, scaledDown(small, w, h)), 2.0) << chapter << "-" << n;
+            EXPECT_LT(meanDifference(thumbnail, 0, 0, w, h, scaledDown(large, w, h)), 5.0) << chapter << "-" << n;
+        }
+    }
+}
+
+// The art book's and the visual index's page pictures carry each cell's work as its picture
+// scaled down into the cell, in the work's own shape, centred.
+TEST_F(Sample, PageThumbnailsAreTheirWorksScaledDownIntoTheCells) {
+    struct CellCase {
+        i16 kind;
+        i16 page;
+        Box cell;
+        i16 chapter, number;
+    };
+    const CellCase cases[] = {
+        {PATH_ART_BOOK_PICTURE, 1, {42, 157, 122, 237}, 1, 1},     // first cell, first work
+        {PATH_ART_BOOK_PICTURE, 1, {148, 157, 228, 237}, 1, 2},    // a portrait
+        {PATH_ART_BOOK_PICTURE, 3, {678, 421, 758, 501}, 2, 21},   // last cell of chapter 2's first page
+        {PATH_INDEX_PICTURE, 5, {47, 121, 127, 201}, 3, 1},
+        {PATH_INDEX_PICTURE, 9, {673, 349, 753, 429}, 4, 49},      // chapter 4's last work
+    };
+    for (const CellCase& c : cases) {
+        Picture page(QVloadJPEG(path(c.kind, c.page).c_str()));
+        Picture work(QVloadJPEG(path(PATH_ARTWORK, c.chapter, c.number).c_str()));
+        ASSERT_TRUE(page.dib && work.dib);
+        int cw = c.cell.right - c.cell.left, ch = c.cell.bottom - c.cell.top;
+        int w = cw, h = work.height() * cw / work.width();
+        if (h > ch) h = ch, w = work.width() * ch / work.height();
+        int x = c.cell.left + (cw - w) / 2, y = c.cell.top + (ch - h) / 2;
+        EXPECT_LT(meanDifference(page, x, y, w, h, scaledDown(work, w, h)), 5.0)
+            << "page " << c.page << " work " << c.chapter << "-" << c.number;
     }
 }
 
