@@ -214,7 +214,7 @@ struct Glyph {
     int top = 0;   // from the top of the character cell
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> coverage;
+    std::vector<uint8_t> ink;  // 1 where the glyph sets its pixel
 };
 
 static std::unordered_map<uint64_t, Glyph> gGlyphs;
@@ -234,31 +234,27 @@ static const Glyph* glyphFor(const Font* f, uint32_t cp) {
     FT_Set_Pixel_Sizes(face, 0, FT_UInt(f->size));
     FT_Matrix shear = {0x10000, f->italic ? 0x3000 : 0, 0, 0x10000};
     FT_Set_Transform(face, &shear, nullptr);
-    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return &g;
+    // Glyphs are drawn as the system's screen fonts drew them, every pixel on or off: the
+    // same text drawn again over itself then gives the same pixels, which the screens'
+    // hover feedback relies on.
+    if (FT_Load_Char(face, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return &g;
     const FT_Bitmap& bm = face->glyph->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) return &g;
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return &g;
     int ascent = (f->size * slot->ascender + slot->height / 2) / slot->height;
     g.left = face->glyph->bitmap_left;
     g.top = ascent - face->glyph->bitmap_top;
     g.width = int(bm.width);
     g.height = int(bm.rows);
-    g.coverage.resize(size_t(g.width) * size_t(g.height));
+    g.ink.resize(size_t(g.width) * size_t(g.height));
     for (int y = 0; y < g.height; ++y) {
         const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
-        std::copy(row, row + g.width, g.coverage.begin() + ptrdiff_t(y) * g.width);
+        for (int x = 0; x < g.width; ++x)
+            g.ink[size_t(y) * size_t(g.width) + size_t(x)] = (row[x / 8] >> (7 - x % 8)) & 1;
     }
     return &g;
 }
 
 // ---- Drawing -----------------------------------------------------------------------------
-
-// Coverage 0..255 becomes a weight 0..256; red and blue are blended side by side in one word.
-static uint32_t blend(uint32_t dst, Rgb c, int alpha) {
-    uint32_t a = uint32_t(alpha) + (uint32_t(alpha) >> 7);
-    uint32_t rb = ((c & 0xFF00FF) * a + (dst & 0xFF00FF) * (256 - a)) >> 8;
-    uint32_t g = ((c & 0x00FF00) * a + (dst & 0x00FF00) * (256 - a)) >> 8;
-    return (rb & 0xFF00FF) | (g & 0x00FF00);
-}
 
 // Surface-coordinate rectangles text may touch: the DC's own, limited to clip (DC
 // coordinates) when one is given.
@@ -284,16 +280,15 @@ static void fillSurface(DC* dc, const std::vector<Rect>& rects, const Rect& r, R
     }
 }
 
-static void blendGlyph(DC* dc, const std::vector<Rect>& rects, const Glyph& g, int x, int y, Rgb c) {
+static void inkGlyph(DC* dc, const std::vector<Rect>& rects, const Glyph& g, int x, int y, Rgb c) {
     Rect box{x + g.left, y + g.top, x + g.left + g.width, y + g.top + g.height};
     for (const Rect& limit : rects) {
         Rect part = intersectRect(box, limit);
         for (int py = part.top; py < part.bottom; ++py) {
             uint32_t* row = dc->surface->pixels.data() + size_t(py) * size_t(dc->surface->width);
-            const uint8_t* cov = g.coverage.data() + size_t(py - box.top) * size_t(g.width);
+            const uint8_t* ink = g.ink.data() + size_t(py - box.top) * size_t(g.width);
             for (int px = part.left; px < part.right; ++px) {
-                int alpha = cov[px - box.left];
-                if (alpha) row[px] = blend(row[px], c, alpha);
+                if (ink[px - box.left]) row[px] = c;
             }
         }
     }
@@ -312,9 +307,9 @@ static void drawRun(DC* dc, int x, int y, const char* text, int len, const Rect*
         int cell = charAdvance(bytes, f->size) + dc->charExtra;
         if (dc->bkMode == OPAQUE) fillSurface(dc, rects, Rect{penX, top, penX + cell, top + f->size}, dc->bkColor);
         const Glyph* g = glyphFor(f, decodeChar(text + i, bytes));
-        if (!g->coverage.empty()) {
-            blendGlyph(dc, rects, *g, penX, top, dc->textColor);
-            if (f->bold) blendGlyph(dc, rects, *g, penX + 1, top, dc->textColor);
+        if (!g->ink.empty()) {
+            inkGlyph(dc, rects, *g, penX, top, dc->textColor);
+            if (f->bold) inkGlyph(dc, rects, *g, penX + 1, top, dc->textColor);
         }
         penX += cell;
         i += bytes;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -134,6 +135,38 @@ TEST(TextOutput, ClipRectangleLimitsDrawing) {
     pf::textOut(canvas.dc, 10, 10, kKanji.data(), 2);
     EXPECT_EQ(canvas.inkBox(kWhite).right, 22);
     pf::deleteFont(font);
+}
+
+// Screens draw hover feedback again over itself without clearing it first: a text drawn a
+// second time must leave the pixels as the first drawing did, so every pixel is either the
+// background or the text colour, at every size and style the title uses.
+TEST(TextOutput, DrawingTheSameTextAgainChangesNoPixel) {
+    struct Case {
+        int size;
+        int weight;
+        bool mincho;
+    } cases[] = {{12, 400, false}, {12, 700, false}, {14, 400, true}, {13, 400, false}, {24, 400, false}};
+    std::string text = kHiraganaA + kKanji + "Ag";
+    for (const Case& c : cases) {
+        Canvas canvas;
+        pf::Font* font = pf::createFont(c.mincho ? kMinchoFace.c_str() : "", c.size, c.weight, false, false);
+        pf::selectFont(canvas.dc, font);
+        pf::setTextColor(canvas.dc, kRed);
+        pf::textOut(canvas.dc, 3, 4, text.data(), int(text.size()));
+        std::vector<uint32_t> once(pf::surfacePixels(canvas.surface), pf::surfacePixels(canvas.surface) + 200 * 80);
+        int inked = 0, other = 0;
+        for (uint32_t p : once) {
+            inked += p == kRed;
+            other += p != kRed && p != kWhite;
+        }
+        EXPECT_GT(inked, 20) << "size " << c.size;
+        EXPECT_EQ(other, 0) << "size " << c.size << ": pixels between text and background";
+        for (int again = 0; again < 3; ++again) pf::textOut(canvas.dc, 3, 4, text.data(), int(text.size()));
+        std::vector<uint32_t> after(pf::surfacePixels(canvas.surface), pf::surfacePixels(canvas.surface) + 200 * 80);
+        EXPECT_EQ(once, after) << "size " << c.size;
+        pf::selectFont(canvas.dc, nullptr);
+        pf::deleteFont(font);
+    }
 }
 
 TEST(TextOutput, MinchoAndGothicDrawDifferently) {
