@@ -148,17 +148,29 @@ static int hostDescriptor(int handle) {
     return gFileHandles[handle];
 }
 
-// Opens the content path for reading; a folder is not a file.
+// Opened without blocking, so that a named pipe or a device never holds the program; only
+// a regular file is kept, in blocking mode again for plain reads.
+int openRegularFile(const std::string& hostPath, struct stat* status) {
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st;
+    int flags = fcntl(fd, F_GETFL);
+    bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (status) *status = st;
+    return fd;
+}
+
+// Opens the content path for reading; a folder, a pipe, a socket or a device is not a file.
 static int openHostFile(const char* path) {
     std::string host = resolvePath(path);
     if (host.empty()) return -1;
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(host, nullptr);
     if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
-    }
     gOpenedFiles.push_back(path);
     return fd;
 }

@@ -200,12 +200,8 @@ static bool readProfileFile(const std::string& path, std::string* text, bool* ex
     text->clear();
     *exists = false;
     *stamp = {};
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path, stamp);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    if (fstat(fd, stamp) != 0 || !S_ISREG(stamp->st_mode)) {
-        close(fd);
-        return false;
-    }
     bool ok = true;
     try {
         // Straight into the text at the size the file has; a file that grows meanwhile

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 namespace pf {
 
 // ---- Basic types -------------------------------------------------------------------------
@@ -427,6 +429,10 @@ int beepCount();
 // missing as written is matched case-insensitively. Returns the host path of an existing
 // file or folder, "" when there is none.
 std::string resolvePath(const char* path);
+// The host file at hostPath opened for reading when it is a regular file, with its status
+// in *status (may be null); -1 otherwise, with errno from the open. Never blocks: a named
+// pipe, a socket or a device is refused as it is found.
+int openRegularFile(const std::string& hostPath, struct stat* status);
 // Old whole-file calls: a handle >= 0, or -1.
 int openFile(const char* path);
 // Bytes read, or -1.

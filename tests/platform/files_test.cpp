@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +194,69 @@ TEST_F(ContentFolder, LogsOpenedPathsAsGiven) {
     EXPECT_EQ(pf::openedFiles(), expected);
     pf::clearOpenedFiles();
     EXPECT_TRUE(pf::openedFiles().empty());
+}
+
+// Files that are no regular file, as a hostile content folder may hold them: each is refused
+// at once by every way of opening, like a missing file. Opened in a child process that an
+// alarm ends, so that a call that blocks fails the test instead of hanging it.
+class SpecialFiles : public ContentFolder {
+protected:
+    void SetUp() override {
+        ContentFolder::SetUp();
+        ASSERT_EQ(mkfifo(root.at("res/Menu/PIPE.JPG").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("PIPE.JPG", root.at("res/Menu/LINK.JPG").c_str()), 0);
+        ASSERT_EQ(symlink("/dev/zero", root.at("res/Menu/ZERO.JPG").c_str()), 0);
+        int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string socketPath = root.at("res/Menu/SOCKET.JPG");
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(s);
+    }
+};
+
+const char* const kSpecialFiles[] = {
+    "RES\\MENU\\PIPE.JPG",    // a named pipe no one writes to
+    "RES\\MENU\\LINK.JPG",    // a link to it
+    "RES\\MENU\\ZERO.JPG",    // a link to a device that never ends
+    "RES\\MENU\\SOCKET.JPG",  // a socket
+};
+
+void openEverySpecialFile() {
+    alarm(5);
+    bool refused = true;
+    for (const char* path : kSpecialFiles) {
+        std::vector<uint8_t> data;
+        int fd = pf::openFile(path);
+        FILE* stream = pf::openStdioFile(path);
+        bool whole = pf::readWholeFile(path, &data);
+        if (fd >= 0 || stream || whole) {
+            std::fprintf(stderr, "%s was opened\n", path);
+            refused = false;
+        }
+    }
+    bool logged = !pf::openedFiles().empty();
+    std::_Exit(refused && !logged ? 0 : 1);
+}
+
+TEST_F(SpecialFiles, AreRefusedAtOnceByEveryWayOfOpening) {
+    for (const char* path : kSpecialFiles) ASSERT_FALSE(pf::resolvePath(path).empty()) << path;
+    EXPECT_EXIT(openEverySpecialFile(), ::testing::ExitedWithCode(0), "");
+}
+
+void readProfileThroughAPipe(const std::string& folder) {
+    alarm(5);
+    pf::setProfileFolder(folder);
+    int value = pf::getProfileInt("Config", "Siori1", 7, "HANAMO.INI");
+    std::_Exit(value == 7 ? 0 : 1);
+}
+
+TEST_F(SpecialFiles, AProfileThatIsAPipeReadsAsDefaults) {
+    ASSERT_EQ(mkfifo(root.at("HANAMO.INI").c_str(), 0644), 0);
+    EXPECT_EXIT(readProfileThroughAPipe(root.path), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
