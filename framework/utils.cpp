@@ -1,6 +1,7 @@
 // Platform utilities: modifier keys, screen depth, cursors, volume, points, rectangles, time.
 #include "qv_core.h"
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 
@@ -52,7 +53,8 @@ void QVshowCursor() {
 void QVsetVolume(i16 level) {
     if (level < 0) level = 0;
     if (level > 7) level = 7;
-    gWaveVolume = u16(level * kVolumeStep);
+    // The audio thread reads it as it mixes.
+    std::atomic_ref<u16>(gWaveVolume).store(u16(level * kVolumeStep), std::memory_order_relaxed);
 }
 
 i16 QVgetVolume() {

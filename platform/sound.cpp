@@ -235,7 +235,10 @@ static bool ensureAudio() {
     gOwnThread = std::this_thread::get_id();
     gAudioBackend = nullptr;
     if (!b->startAudio(kOutputRate, kOutputChannels, mix, nullptr)) return false;
+    // The mix reads it from the audio thread, which runs from here on.
+    b->lockAudio(true);
     gAudioBackend = b;
+    b->lockAudio(false);
     return true;
 }
 
@@ -390,13 +393,14 @@ void deliverWaveNotifications() {
 
 bool waveEndCurrent() {
     deliverWaveNotifications();
-    Device* current = nullptr;
-    for (auto& d : gDevices)
-        if (d->mode == WAVE_MODE_PLAYING && (!current || d->playSerial > current->playSerial))
-            current = d.get();
-    if (!current) return false;
     {
+        // The mix ends devices too: the modes are read under its lock.
         AudioLock lock;
+        Device* current = nullptr;
+        for (auto& d : gDevices)
+            if (d->mode == WAVE_MODE_PLAYING && (!current || d->playSerial > current->playSerial))
+                current = d.get();
+        if (!current) return false;
         endDevice(*current);
     }
     deliverWaveNotifications();

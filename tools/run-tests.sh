@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal and the sanitizer configuration and runs every
-# test of both, then the short fuzz runs.
+# test of both, the SDL tests under the thread sanitizer, then the short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -14,6 +14,11 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DHANAMO_SANITIZE=ON -DHANAMO_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The thread sanitizer watches the one second thread, SDL's audio out: only the SDL tests,
+# and only what they need, are built for it.
+cmake -S . -B build-thread -DCMAKE_BUILD_TYPE=Debug -DHANAMO_THREAD_SANITIZE=ON -DHANAMO_BENCH=OFF >/dev/null
+cmake --build build-thread -j "$jobs" --target sdl_tests
+ctest --test-dir build-thread --output-on-failure -j "$jobs" -L sdl
 if [ -x tools/run-fuzz.sh ]; then
   tools/run-fuzz.sh
 fi

@@ -1,5 +1,6 @@
 // The SDL backend against a real X server: each test starts its own Xvfb, looks at the
 // screen with xwd and moves the pointer and presses keys with xdotool.
+#include "framework/qvlib.h"
 #include "platform/backend_internal.h"
 #include "platform/platform.h"
 #include "platform/sound.h"
@@ -320,6 +321,31 @@ TEST_F(SdlBackend, ASoundEndingWakesAWaitForMessages) {
     }
     EXPECT_TRUE(completed);
     EXPECT_LT(pf::clockMs(), deadline);
+    pf::waveCloseAll();
+}
+
+// The framework's volume changes while the audio thread mixes a sound at that volume: the
+// thread sanitizer's run of these tests fails on any value the two share unguarded.
+TEST_F(SdlBackend, VolumeChangesWhileTheAudioThreadMixes) {
+    startWindowSystem();
+    pf::Window* main = makeWindow("MAIN", kGrey, pf::WS_POPUP, 0, pf::Rect{0, 0, 100, 100}, nullptr);
+    ASSERT_NE(main, nullptr);
+    QVinitMediaChannels();
+    wavetest::Bytes image = wavetest::constantWave(22050, 3000, 1000);
+    uint32_t id = pf::waveOpenMemory(image.data(), image.size());
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(pf::wavePlay(id, 0, main));
+    pf::WaveStatus status;
+    ASSERT_TRUE(pf::waveStatus(id, &status));
+    uint32_t startMs = status.positionMs;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    for (int k = 0; std::chrono::steady_clock::now() < until; k++) {
+        QVsetVolume(i16(k % 8));
+        EXPECT_EQ(QVgetVolume(), k % 8);
+    }
+    ASSERT_TRUE(pf::waveStatus(id, &status));
+    EXPECT_GT(status.positionMs, startMs);  // the audio thread mixed meanwhile
+    QVsetVolume(7);
     pf::waveCloseAll();
 }
 
