@@ -346,14 +346,16 @@ static bool checkDialog(const JourneyLine& line, std::string* message) {
     return compare("dialog up", pf::dialogTemplateId(pf::currentDialog()), id, message);
 }
 
-// expect control ID [value V] [enabled E] [text "T"]: a control of the dialog up now, or else
-// of any window (the chapter box).
+// expect control ID [value V] [enabled E] [text "T"] [rect X Y W H] [items N]
+//   [item K "T"] [dropped D]: a control of the dialog up now, or else of any window (the
+//   chapter box); rect on the desktop, items and dropped for a combo box (items from 0).
 static bool checkControl(const JourneyLine& line, std::string* message) {
     long id = 0;
     if (!number(line, 2, &id, message)) return false;
     pf::Window* control = controlById(int(id));
     if (!control) return fail(message, "no control " + std::to_string(id));
     std::string name = "control " + std::to_string(id);
+    std::string kind = pf::windowClassName(control);
     for (size_t k = 3; k + 1 < line.words.size(); k += 2) {
         const std::string& key = line.words[k];
         if (key == "text") {
@@ -363,12 +365,35 @@ static bool checkControl(const JourneyLine& line, std::string* message) {
         }
         long expected = 0, actual = 0;
         if (!number(line, k + 1, &expected, message)) return false;
-        std::string kind = pf::windowClassName(control);
+        if (key == "rect") {
+            RECT r = pf::windowRect(control);
+            const long edges[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+            static const char* const kNames[4] = {"x", "y", "width", "height"};
+            for (size_t n = 0; n < 4; n++) {
+                if (!number(line, k + 1 + n, &expected, message)) return false;
+                if (!compare(name + " " + kNames[n], edges[n], expected, message)) return false;
+            }
+            k += 3;
+            continue;
+        }
+        if (key == "item") {
+            std::string text;
+            if (k + 2 >= line.words.size()) return fail(message, "item K \"TEXT\"");
+            if (kind != "COMBOBOX" || pf::sendMessage(control, pf::CB_GETLBTEXT, uintptr_t(expected),
+                                                      reinterpret_cast<intptr_t>(&text)) == pf::CB_ERR)
+                return fail(message, name + " has no item " + line.words[k + 1]);
+            if (text != toCp932(line.words[k + 2]))
+                return fail(message, name + " item " + line.words[k + 1] + " is \"" + text + "\"");
+            k++;
+            continue;
+        }
         if (key == "enabled") actual = pf::isWindowEnabled(control) ? 1 : 0;
         else if (key == "value" && kind == "SCROLLBAR") actual = pf::getScrollPos(control);
         else if (key == "value" && kind == "COMBOBOX") actual = long(pf::sendMessage(control, pf::CB_GETCURSEL, 0, 0));
         else if (key == "value") actual = long(pf::sendMessage(control, pf::BM_GETCHECK, 0, 0));
-        else return fail(message, "unknown control check " + key);
+        else if (key == "items" && kind == "COMBOBOX") actual = long(pf::sendMessage(control, pf::CB_GETCOUNT, 0, 0));
+        else if (key == "dropped" && kind == "COMBOBOX") actual = pf::sendMessage(control, pf::CB_GETDROPPEDSTATE, 0, 0) ? 1 : 0;
+        else return fail(message, "unknown control check " + key + " for a " + kind);
         if (!compare(name + " " + key, actual, expected, message)) return false;
     }
     return true;

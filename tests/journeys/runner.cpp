@@ -13,7 +13,9 @@
 //   | at TICKS INPUT... (queued that many ticks from now; reaches the opening and modal boxes)
 //   | at TICKS snapshot ... | at TICKS expect ... (taken then, even inside a transition or a
 //     blocking sequence such as the opening stills or a fade)
-//   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM
+//   | dialog set ID VALUE | dialog ok | dialog cancel | dialog click ID | combo ID ITEM (fails
+//   for an item the box does not have) | dialog press ID (button down and up at the control's
+//   centre)
 //   (lines after a modal box or dialog opens run inside its loop, from the end of the wait
 //   that was running; "wait TICKS" there lets the box run that long and goes on inside it, or
 //   after it once it has closed; a script that ends while a box is up fails, and the
@@ -40,6 +42,8 @@
 //     the tick since cleartrace at which it last played from its start)
 //   expect count X Y W H RRGGBB [TOL] LOW HIGH (pixels of that colour in a desktop rectangle)
 //   expect dialog caption "TEXT" | dialog static K "TEXT" | dialog rect X Y W H (the one up now)
+//   expect control ID rect X Y W H | items N | item K "TEXT" | dropped D (and value, enabled,
+//     text)
 //   expect transition K ... window N left L top T right R bottom B duration TICKS|LOW HIGH
 //   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
 //   expect same A B | differ A B (snapshot names, or .png files beside the script)
@@ -319,6 +323,19 @@ static bool runDialogCommand(const JourneyLine& line, std::string* message) {
         pf::sendMessage(pf::getDlgItem(dlg, int(id)), pf::BM_CLICK, 0, 0);
         return true;
     }
+    if (w.size() == 3 && w[1] == "press" && parseNumber(w[2], &id)) {
+        pf::Window* control = pf::getDlgItem(dlg, int(id));
+        if (!control) {
+            *message = "the dialog has no control " + w[2];
+            return false;
+        }
+        // The button goes down and up at the control's centre, as the user presses it.
+        RECT r = pf::windowRect(control);
+        std::string click = "click " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+        std::string error;
+        if (!pf::headless::loadScript(click, &error)) *message = error;
+        return message->empty();
+    }
     if (w.size() == 4 && w[1] == "set" && parseNumber(w[2], &id) && parseNumber(w[3], &value)) {
         pf::Window* control = pf::getDlgItem(dlg, int(id));
         if (!control) {
@@ -329,7 +346,7 @@ static bool runDialogCommand(const JourneyLine& line, std::string* message) {
         else pf::sendMessage(control, pf::BM_SETCHECK, uintptr_t(value), 0);
         return true;
     }
-    *message = "dialog set ID VALUE | ok | cancel | click ID";
+    *message = "dialog set ID VALUE | ok | cancel | click ID | press ID";
     return false;
 }
 
@@ -338,7 +355,9 @@ static bool chooseComboItem(const JourneyLine& line, std::string* message) {
     long id = 0, item = 0;
     pf::Window* combo = nullptr;
     if (parseNumber(line.words[1], &id) && parseNumber(line.words[2], &item)) combo = controlById(int(id));
-    if (!combo || pf::sendMessage(combo, pf::CB_SETCURSEL, uintptr_t(item), 0) == pf::CB_ERR) {
+    // An item that is not there fails and leaves the box as it was (setting it would clear it).
+    long count = combo ? long(pf::sendMessage(combo, pf::CB_GETCOUNT, 0, 0)) : 0;
+    if (item < 0 || item >= count || pf::sendMessage(combo, pf::CB_SETCURSEL, uintptr_t(item), 0) == pf::CB_ERR) {
         *message = "no combo box " + line.words[1] + " with item " + line.words[2];
         return false;
     }
