@@ -61,21 +61,32 @@ static void refuseUnsupported(j_decompress_ptr cinfo) {
         ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, 16384);
 }
 
-// Each scan line drops one click; the host is asked for new input only every 16 lines, as
-// each ask is a round trip to the display.
-constexpr JDIMENSION kLinesPerHostLook = 16;
+// Each scan line drops one click; the host is asked for new input only when a few
+// milliseconds have passed since it was last asked, as each ask is a round trip to the display.
+constexpr uint64_t kHostLookMs = 4;
 
-static void discardClick(JDIMENSION linesRead) {
-    if (linesRead % kLinesPerHostLook == 1)
+// When the host was last asked during this decode; 0 before the first line.
+struct QVClickDiscard {
+    bool asked = false;
+    uint64_t askedAt = 0;
+};
+
+static void discardClick(QVClickDiscard* discard) {
+    uint64_t now = pf::clockMs();
+    if (!discard->asked || now - discard->askedAt >= kHostLookMs) {
+        discard->asked = true;
+        discard->askedAt = now;
         QVdiscardMouseButton();
-    else
+    } else {
         QVdiscardQueuedMouseButton();
+    }
 }
 
 // A picture decoded ahead of time drops the clicks its lines would have dropped, when it is
 // taken: input behaves as if it had been decoded then.
 static void discardClicksOfLines(JDIMENSION lines) {
-    for (JDIMENSION line = 1; line <= lines; line++) discardClick(line);
+    QVClickDiscard discard;
+    for (JDIMENSION line = 1; line <= lines; line++) discardClick(&discard);
 }
 
 // The library gives up: a decode ahead of time only goes back, the user sees nothing of it.
@@ -118,6 +129,7 @@ static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead, bool*
     }
     u8* pixels = dib->block + 40;
     size_t stride = QVdibStride(i32(cinfo.output_width), 24);
+    QVClickDiscard discard;
     while (cinfo.output_scanline < cinfo.output_height) {
         if (cancelAhead && cancelAhead->load(std::memory_order_relaxed)) {
             jpeg_destroy_decompress(&cinfo);
@@ -127,7 +139,7 @@ static QVDIB* decodeJPEG(FILE* file, const std::atomic<bool>* cancelAhead, bool*
         // The picture's top line goes to the last stored row.
         JSAMPROW row = pixels + (cinfo.output_height - 1 - cinfo.output_scanline) * stride;
         if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
-        if (!cancelAhead) discardClick(cinfo.output_scanline);
+        if (!cancelAhead) discardClick(&discard);
     }
     // Rows the library never gave stay black, as in a zero-filled DIB.
     std::memset(pixels, 0, (cinfo.output_height - cinfo.output_scanline) * stride);

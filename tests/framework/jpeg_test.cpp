@@ -280,32 +280,61 @@ TEST_F(Jpeg, DiscardsOneMouseButtonMessagePerScanLine) {
     }
 }
 
-// The host is asked for new input once every 16 lines (each empty ask moves the headless
-// clock on by 1 ms), and clicks it has meanwhile are discarded like queued ones.
-TEST_F(Jpeg, AsksTheHostForClicksOncePerSixteenLines) {
+// The host is asked for new input at the first line and then whenever 4 ms have passed since
+// the last ask; each empty ask moves the headless clock on by 1 ms, so a decode during which
+// nothing else moves the clock asks once, however many lines it has.
+TEST_F(Jpeg, AsksTheHostForClicksByTheClockNotByTheLines) {
+    pf::Msg m;
+    while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
+    for (int lines : {1, 16, 17, 64, 768}) {
+        std::string path = file("ASKS.JPG", encodeJpeg(8, lines, Kind::Colour));
+        uint64_t before = pf::clockMs();
+        QVfreeDIB(QVloadJPEG(path.c_str()));
+        EXPECT_EQ(pf::clockMs() - before, 1u) << lines << " lines";
+    }
+}
+
+// A press the host has at the first line, or one that comes while the decode goes on for
+// longer than the asks' interval, is discarded like a queued one; one that comes in the
+// last few milliseconds of a picture waits for the program.
+TEST_F(Jpeg, APressDuringALongDecodeIsDiscarded) {
     struct Case {
+        const char* name;
         int lines;
-        uint64_t asks;
+        uint64_t decodeMs;  // how far the clock moves on after the first line's ask
+        uint64_t pressAfterMs;
+        bool discarded;
     };
-    const Case cases[] = {{1, 1}, {16, 1}, {17, 2}, {64, 4}, {100, 7}};
+    const Case cases[] = {
+        {"at_the_start", 8, 0, 0, true},
+        {"during_a_long_decode", 8, 10, 1, true},
+        {"near_the_end", 8, 2, 1, false},
+        {"after_the_last_line", 1, 10, 1, false},
+    };
     pf::Msg m;
     while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
     for (const Case& c : cases) {
-        std::string path = file("ASKS.JPG", encodeJpeg(8, c.lines, Kind::Colour));
-        uint64_t before = pf::clockMs();
+        std::string path = file("HOST.JPG", encodeJpeg(8, c.lines, Kind::Colour));
+        pf::InputEvent press;
+        press.kind = pf::InputEvent::ButtonDown;
+        press.x = press.y = 10;
+        if (c.decodeMs == 0) {
+            pf::headless::schedule(0, press);
+        } else {
+            // Runs at the first line's ask: the decode then takes decodeMs, and the press
+            // arrives on the way.
+            pf::headless::scheduleCall(0, [&c, press] {
+                pf::headless::advance(c.decodeMs);
+                pf::headless::schedule(c.pressAfterMs, press);
+            });
+        }
         QVfreeDIB(QVloadJPEG(path.c_str()));
-        EXPECT_EQ(pf::clockMs() - before, c.asks) << c.lines << " lines";
+        pf::headless::advance(20);
+        bool left = false;
+        while (pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true)) left = true;
+        EXPECT_EQ(left, !c.discarded) << c.name;
+        while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
     }
-    std::string path = file("HOST.JPG", encodeJpeg(8, 64, Kind::Colour));
-    pf::InputEvent press;
-    press.kind = pf::InputEvent::ButtonDown;
-    press.x = press.y = 10;
-    pf::InputEvent release = press;
-    release.kind = pf::InputEvent::ButtonUp;
-    pf::headless::schedule(0, press);
-    pf::headless::schedule(0, release);
-    QVfreeDIB(QVloadJPEG(path.c_str()));
-    EXPECT_FALSE(pf::peekMessage(&m, nullptr, pf::WM_LBUTTONDOWN, pf::WM_MBUTTONDBLCLK, true));
 }
 
 // ---- Decoding ahead ------------------------------------------------------------------------
