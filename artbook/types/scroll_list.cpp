@@ -266,7 +266,10 @@ static bool hoverRow(QVObject* obj, ScrollState* s, i32 x, i32 y, i32 k) {
         QVTextStyle lit = rowStyle(obj, kOrange);
         lit.size = 12;
         drawRowText(obj, text, row, lit);
-        copyBackToWindow(obj->window, row);
+        // The full-text box covers the row while it is up: the lit row stays under it, in
+        // the back buffer, until the pointer leaves the row and the box is taken away.
+        bool boxUp = s->repeatAt == kTooltipShown && sameRect(gTooltipRect, row);
+        if (!boxUp) copyBackToWindow(obj->window, row);
     }
     if (gSearchHoverRow == k) return false;
     gSearchHoverRow = i16(k);
