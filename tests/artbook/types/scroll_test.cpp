@@ -549,15 +549,43 @@ TEST_F(ScrollTypes, TextPaneThumbShowsTheLineItPutsOnTop) {
     }
 }
 
+// The desktop as the main window shows its back buffer once painted.
+std::vector<uint32_t> paintedDesktop() {
+    pf::invalidateRect(QVgetWindowHandle(1), nullptr, false);
+    QVrunUntilIdle();
+    const pf::Surface* desktop = pf::desktopSurface();
+    const uint32_t* pixels = pf::surfacePixels(desktop);
+    return std::vector<uint32_t>(pixels, pixels + size_t(pf::surfaceWidth(desktop)) * size_t(pf::surfaceHeight(desktop)));
+}
+
 TEST_F(ScrollTypes, TextPaneWithoutATerminatorDrawsWithinItsBlock) {
     QVObject* obj = enter(SCENE_POEMS);
     ASSERT_NE(obj, nullptr);
     ScrollState* s = block(obj);
     size_t size = size_t(obj->params[4]) * obj->params[5];
+    std::memset(s->text, 0, size);
+    s->topRow = 1;
+    EXPECT_TRUE(send(obj, QV_MSG_DRAW, 0, 0));
+    std::vector<uint32_t> blank = paintedDesktop();
+    // Every byte of the block is text: no terminator anywhere.
     std::memset(s->text, 'a', size);
     s->topRow = 1;
     EXPECT_TRUE(send(obj, QV_MSG_DRAW, 0, 0));
-    EXPECT_EQ(s->text[size - 1], 0);
+    std::vector<uint32_t> full = paintedDesktop();
+    ASSERT_EQ(blank.size(), full.size());
+    // The pane on the desktop: its rectangle on the canvas, shifted by the drawing origin.
+    const RECT& d = obj->drawRect;
+    const RECT pane = {d.left + gOriginX, d.top + gOriginY, d.right + gOriginX, d.bottom + gOriginY};
+    const int width = pf::surfaceWidth(pf::desktopSurface());
+    size_t inside = 0, outside = 0;
+    for (size_t k = 0; k < full.size(); k++) {
+        if (full[k] == blank[k]) continue;
+        int x = int(k % size_t(width)), y = int(k / size_t(width));
+        bool in = x >= pane.left && x < pane.right && y >= pane.top && y < pane.bottom;
+        (in ? inside : outside)++;
+    }
+    EXPECT_GT(inside, 0u) << "the lines of the block are drawn in the pane";
+    EXPECT_EQ(outside, 0u) << "nothing is drawn outside the pane";
 }
 
 }  // namespace
