@@ -51,14 +51,20 @@ static void QVjpegErrorExit(j_common_ptr cinfo) {
     longjmp(reinterpret_cast<QVJpegErrorManager*>(cinfo->err)->returnPoint, 1);
 }
 
+// The largest picture the title shows is one larger than its largest canvas, 1024 x 768,
+// so that it pans; twice the canvas each way is the margin. A frame beyond that is refused
+// from its header, before any of its memory is asked for.
+constexpr size_t kMaxPictureSide = 2 * 1024;
+constexpr size_t kMaxPicturePixels = size_t(2 * 1024) * (2 * 768);
+
 // Pictures the DIB cannot hold go through the library's own error messages.
 static void refuseUnsupported(j_decompress_ptr cinfo) {
     if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK)
         ERREXIT(cinfo, JERR_CONVERSION_NOTIMPL);
     size_t width = cinfo->image_width, height = cinfo->image_height;
-    if (width < 1 || height < 1 || width > 16384 || height > 16384 ||
-        width * height > size_t(64) * 1024 * 1024)
-        ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, 16384);
+    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+        width * height > kMaxPicturePixels)
+        ERREXIT1(cinfo, JERR_IMAGE_TOO_BIG, int(kMaxPictureSide));
 }
 
 // Each scan line drops one click; the host is asked for new input only when a few

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -77,11 +79,22 @@ protected:
         return dib;
     }
 
-    // In a child process: 96 MB more address space than now; exits 0 for null and no box.
-    void loadWithLittleMemory(const std::string& path) {
-        limitAddressSpace(size_t(96) << 20);
+    // In a child process: margin more address space than now; exits 0 for null and no box.
+    void loadWithLittleMemory(const std::string& path, size_t margin) {
+        malloc_trim(0);  // what earlier pictures left free is not to count as room
+        limitAddressSpace(margin);
         QVDIB* dib = load(path);
         std::_Exit(dib == nullptr && gBoxes.empty() ? 0 : 1);
+    }
+
+    // In a child process: margin more address space than now; exits 0 for null and the
+    // one box that names the largest frame taken.
+    void loadRefusedForItsFrame(const std::string& path, size_t margin) {
+        limitAddressSpace(margin);
+        QVDIB* dib = load(path);
+        bool refused = dib == nullptr && gBoxes.size() == 1 &&
+                       gBoxes[0].first == "Maximum supported image dimension is 2048 pixels";
+        std::_Exit(refused ? 0 : 1);
     }
 
     pf::Window* watcher = nullptr;
@@ -202,15 +215,61 @@ std::vector<uint8_t> claimingSize(int width, int height) {
 TEST_F(Jpeg, TooLargeAPictureIsRefusedWithTheLibrarysSizeMessage) {
     EXPECT_EQ(load(file("WIDE.JPG", claimingSize(20000, 8))), nullptr);
     ASSERT_EQ(gBoxes.size(), 1u);
-    EXPECT_EQ(gBoxes[0].first, "Maximum supported image dimension is 16384 pixels");
+    EXPECT_EQ(gBoxes[0].first, "Maximum supported image dimension is 2048 pixels");
+}
+
+// The largest picture taken is twice the largest canvas (1024 x 768) each way, either way up.
+struct Frame {
+    const char* name;
+    int width, height;
+    bool taken;
+};
+
+const Frame kFrames[] = {
+    {"largest canvas", 1024, 768, true},
+    {"twice the canvas", 2048, 1536, true},
+    {"twice the canvas, upright", 1536, 2048, true},
+    {"one column too wide", 2049, 8, false},
+    {"one row too tall", 8, 2049, false},
+    {"sides that fit, a row too many", 2048, 1537, false},
+    {"sixty-four million pixels", 16384, 4096, false},
+};
+
+TEST_F(Jpeg, AFrameLargerThanAnyPictureShownIsRefusedWithTheSizeMessage) {
+    for (const Frame& f : kFrames) {
+        gBoxes.clear();
+        QVDIB* dib = load(file("FRAME.JPG", claimingSize(f.width, f.height)));
+        if (f.taken) {
+            ASSERT_NE(dib, nullptr) << f.name;
+            EXPECT_EQ(QVgetDIBHeader(dib).biWidth, f.width) << f.name;
+            EXPECT_EQ(QVgetDIBHeader(dib).biHeight, f.height) << f.name;
+            EXPECT_TRUE(gBoxes.empty()) << f.name;
+            QVfreeDIB(dib);
+        } else {
+            EXPECT_EQ(dib, nullptr) << f.name;
+            ASSERT_EQ(gBoxes.size(), 1u) << f.name;
+            EXPECT_EQ(gBoxes[0].first, "Maximum supported image dimension is 2048 pixels") << f.name;
+        }
+    }
+}
+
+TEST_F(Jpeg, AHugeFrameIsRefusedBeforeItsMemoryIsAskedFor) {
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+    // 192 MB of pixels, with 64 MB to spare: asking for them would fail without the box.
+    std::string path = file("BOMB.JPG", claimingSize(16384, 4096));
+    EXPECT_EXIT(loadRefusedForItsFrame(path, size_t(64) << 20), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_F(Jpeg, OutOfMemoryForThePictureGivesNullWithoutABox) {
 #if HANAMO_NO_MEMORY_LIMIT
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #else
-    std::string path = file("HUGE.JPG", claimingSize(8000, 8000));  // 192 MB of pixels
-    EXPECT_EXIT(loadWithLittleMemory(path), ::testing::ExitedWithCode(0), "");
+    // The largest picture taken is 9 MB of pixels; 4 MB are left.
+    std::string path = file("HUGE.JPG", claimingSize(2048, 1536));
+    EXPECT_EXIT(loadWithLittleMemory(path, size_t(4) << 20), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
