@@ -226,7 +226,8 @@ static int16_t openIntoSlot(const char* path, int16_t loadFlag, MokSlot* slot) {
     if (!isLittleEndianMark(slot->header)) swapDescriptors(slot);
     if (!descriptorsInsideRecord(slot)) return MOK_ERR_READ;
 
-    if (loadFlag == 1) return loadRecords(slot);
+    bool fits = int64_t(h.recordLength) * h.recordCount <= MOK_MAX_LOADED_BYTES;
+    if (loadFlag == 1 && fits) return loadRecords(slot);
     return MOK_OK;
 }
 

@@ -15,6 +15,10 @@ constexpr int MOK_FIELD_SIZE = 40;
 constexpr int MOK_PATH_SIZE = 256;   // a path entry: at most 255 bytes and a zero byte
 constexpr int MOK_VALUE_SIZE = 256;  // a condition value: length byte, at most 254 bytes, zero
 constexpr int MOK_MAX_VALUE_LENGTH = 254;
+// The most record bytes a file asked for whole is loaded with: the title's largest file has
+// 212 records of 1120 bytes, a hundredth of this. A larger file is read on demand instead,
+// so that no folder makes the reader take more memory than this per file.
+constexpr int64_t MOK_MAX_LOADED_BYTES = int64_t(32) << 20;
 
 // The 12-byte header at the start of every file.
 struct MokHeader {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <sys/resource.h>
+
 namespace {
 
 // A one-record file whose int32 field tells which file it is.
@@ -106,6 +108,49 @@ TEST_F(MokTest, SizeProductOverflowingThirtyTwoBitsIsRefused) {
         putNumber(&bytes, 8, 4, 4, order);
         EXPECT_EQ(openOne(writeBytes("overflow.mok", bytes), 1), MOK_ERR_READ) << orderName(order);
     }
+}
+
+// Files asked for whole up to the most the reader loads, and past it. The last record is
+// changed on disk once the file is open: a file loaded whole still gives what it held, one
+// read on demand what the disk holds now.
+struct LoadSize {
+    const char* name;
+    int32_t recordLength;
+    int32_t recordCount;
+    bool loadedWhole;
+};
+
+const LoadSize kLoadSizes[] = {
+    {"32 MiB", 4096, 8192, true},
+    {"one record more", 4096, 8193, false},
+    {"one byte more", 33554433, 1, false},
+    {"2 GiB", 1120, 1917396, false},
+};
+
+TEST_F(MokTest, AFileLargerThanTheTitlesCouldBeIsReadOnDemandWhenAskedForWhole) {
+    for (const LoadSize& c : kLoadSizes) {
+        std::string path = writeSparseFile("BIG.MOK", "WW", c.recordLength, c.recordCount, {{MOK_FIELD_INT32, 0}});
+        ASSERT_EQ(openOne(path, 1), 1) << c.name;
+        const uint64_t last = MOK_HEADER_SIZE + MOK_FIELD_SIZE + uint64_t(c.recordLength) * uint64_t(c.recordCount - 1);
+        patchFile(path, last, {1, 2, 3, 4});
+        std::vector<uint8_t> expected = c.loadedWhole ? std::vector<uint8_t>{0, 0, 0, 0} : std::vector<uint8_t>{1, 2, 3, 4};
+        EXPECT_EQ(readRecord(1, c.recordCount, 4), expected) << c.name;
+        closeOne(1);
+    }
+}
+
+// In a child process, asked for whole: open, its last record read, having taken less than
+// 100 MB at its peak.
+TEST_F(MokTest, ATwoGigabyteFileAskedForWholeTakesNoMemoryForItsRecords) {
+    std::string path = writeSparseFile("HUGE.MOK", "WW", 1120, 1917396, {{MOK_FIELD_INT32, 0}});
+    EXPECT_EXIT(
+        {
+            bool read = openOne(path, 1) == 1 && readRecord(1, 1917396, 4) == std::vector<uint8_t>(4, 0);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            std::_Exit(read && usage.ru_maxrss < 100 * 1024 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MokTest, RecordsOfNoBytesAreRefusedUnlessThereAreNone) {

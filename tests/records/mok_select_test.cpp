@@ -405,13 +405,13 @@ TEST_F(MokTest, AThousandMillionRecordsAreCountedWithoutABlock) {
     MokHandle h = openOne(path, 0);
     ASSERT_EQ(h, 1);
 #if !HANAMO_NO_MEMORY_LIMIT
-    // With 64 MiB to spare: counted all the same, and loading the 2 GiB whole is the
-    // allocation error.
+    // With 64 MiB to spare: counted all the same, and the 2 GiB asked for whole opens as a
+    // second file read on demand, taking no block for its records.
     EXPECT_EXIT(
         {
             limitAddressSpace(size_t(64) << 20);
             bool counted = countsAThousandMillionRecords(h);
-            std::_Exit(counted && openOne(path, 1) == MOK_ERR_NO_MEMORY && mokGetSelected(h, 1) == 1 ? 0 : 1);
+            std::_Exit(counted && openOne(path, 1) == 2 && mokGetSelected(h, 1) == 1 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 #endif
