@@ -85,6 +85,12 @@ void openRecordFile(i16 n) {
     if (mokOpen(paths, 1, &gRecordFile, &load) != 0) gRecordFile = 0;
 }
 
+bool readRecordOrClear(i32 record, void* buffer, size_t size) {
+    if (mokReadRecords(gRecordFile, record, record, buffer, size) == 0) return true;
+    std::memset(buffer, 0, size);
+    return false;
+}
+
 void showPointerIfHidden() {
     if (gAppState.cursorShown != 0) return;
     pf::setCursor(pf::arrowCursor());

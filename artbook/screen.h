@@ -24,6 +24,9 @@ u8 paintSceneBackground(QVEvent* event);
 void closeRecordFiles();
 // Opens record file n whole into gRecordFile; 0 there when it does not open.
 void openRecordFile(i16 n);
+// Reads record of gRecordFile into buffer; false, with the buffer all zero, when it cannot be
+// read, so that nothing built from the buffer shows the record read before.
+bool readRecordOrClear(i32 record, void* buffer, size_t size);
 // Shows the pointer when a screen left it hidden.
 void showPointerIfHidden();
 // The start of every entry: the viewer's background undone (from 3 or 4), black canvas,

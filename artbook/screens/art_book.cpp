@@ -191,8 +191,8 @@ static void drawCell(int k) {
     WorkRef ref = gArtBookPages[pageRow()][k];
     if (ref.chapter == 0 || ref.number == 0) return;
     WorkId id = gArtBookPageIds[pageRow()][k];
-    // A record that cannot be read leaves the buffer as it was.
-    mokReadRecords(gRecordFile, id, id, &gWorkRecord, sizeof gWorkRecord);
+    // A record that cannot be read gives a card without values.
+    readRecordOrClear(id, &gWorkRecord, sizeof gWorkRecord);
     char caption[CAPTION_SIZE];
     buildWorkCard(caption, gWorkRecord, "◆サイズ（cm）：");
     attachCaption(cell, caption);

@@ -42,7 +42,7 @@ u8 enterDetailGallery(QVEvent* event) {
     showScreenGroup();
     setObjectPicture(GALLERY_PAGE_PICTURE, PATH_MENU_PICTURE, SCENE_DETAIL_GALLERY);
     for (i16 k = 1; k <= DETAIL_COUNT; k++) {
-        mokReadRecords(gRecordFile, k, k, &gDetailRecord, sizeof gDetailRecord);
+        readRecordOrClear(k, &gDetailRecord, sizeof gDetailRecord);
         buildDetailCaption(gDetailRecord);
         attachCaption(i16(GALLERY_FIRST_CELL + k - 1), gDetailCaption);
     }

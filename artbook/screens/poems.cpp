@@ -34,8 +34,9 @@ i16 gPoem = 0;
 static WorkRecord gPoemRecord;
 static char gPoemCaption[CAPTION_SIZE];
 
+// A poem that cannot be read has no text and a card without values.
 static void readPoem(i16 poem) {
-    mokReadRecords(gRecordFile, poem, poem, &gPoemRecord, sizeof gPoemRecord);
+    readRecordOrClear(poem, &gPoemRecord, sizeof gPoemRecord);
 }
 
 static void showObjectAgain(i16 object) {
@@ -101,10 +102,12 @@ static void drawPoemsPage() {
         QVsetObjectState(cell, QV_STATE_VISIBLE, 1);
     }
     setObjectPicture(POEMS_PAGE_PICTURE, PATH_MENU_PICTURE, i16(POEMS_PICTURE_BASE + gPoemsPage));
+    // Every entry builds the placeholder anew, so a return with a poem chosen needs its
+    // picture as much as the first entry does: a poem without a picture shows it.
+    setObjectPicture(POEMS_PLACEHOLDER, PATH_MENU_PICTURE, POEMS_PLACEHOLDER_PICTURE);
     if (gPoem == 0) {
         QVsetObjectState(POEMS_TEXT_PANE, QV_STATE_VISIBLE, 0);
         QVsetObjectState(POEMS_PICTURE, QV_STATE_VISIBLE, 0);
-        setObjectPicture(POEMS_PLACEHOLDER, PATH_MENU_PICTURE, POEMS_PLACEHOLDER_PICTURE);
     } else {
         QVsetObjectState(POEMS_PLACEHOLDER, QV_STATE_VISIBLE, 0);
         showPoem();

@@ -42,8 +42,8 @@ static i32 listCapacity(const u16* params) {
 }
 
 static void fillRow(ScrollState* s, const u16* params, i32 row) {
-    SearchEntry entry{};
-    mokReadRecords(gRecordFile, row, row, &entry, sizeof entry);
+    SearchEntry entry;
+    readRecordOrClear(row, &entry, sizeof entry);
     gSearchChapters[row - 1] = entry.chapter;
     gSearchNumbers[row - 1] = entry.number;
     size_t rowBytes = params[4];

@@ -132,9 +132,7 @@ static void fillPanelBackgrounds() {
 
 // A record outside the file (or no file) leaves the buffer empty rather than stale.
 static bool readCaptionRecord(void* buffer, size_t size) {
-    if (mokReadRecords(gRecordFile, gWorkId, gWorkId, buffer, size) == 0) return true;
-    std::memset(buffer, 0, size);
-    return false;
+    return readRecordOrClear(gWorkId, buffer, size);
 }
 
 // One caption line: the label and the field, through gCaptionText into the line's object.

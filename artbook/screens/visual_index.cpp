@@ -57,7 +57,7 @@ static void drawVisualIndexPage() {
         QVsetObjectState(cell, QV_STATE_ENABLED, 0);
         if (page[k].chapter == 0 || page[k].number == 0) continue;
         gWorkId = workIdOf(page[k]);
-        mokReadRecords(gRecordFile, gWorkId, gWorkId, &gWorkRecord, sizeof gWorkRecord);
+        readRecordOrClear(gWorkId, &gWorkRecord, sizeof gWorkRecord);
         buildWorkCard(gIndexCaption, gWorkRecord, "◆サイズ（cm）：");
         attachCaption(cell, gIndexCaption);
         QVsetObjectState(cell, QV_STATE_ENABLED, 1);

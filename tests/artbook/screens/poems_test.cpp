@@ -177,4 +177,23 @@ TEST_F(PoemsWithoutAPicture, ThePlaceholderStaysWhereThePictureWouldBe) {
     EXPECT_FALSE(paneText().empty());
 }
 
+// Every entry builds the objects anew: a return shows the placeholder's picture, as the first
+// entry does, for the poem on show and for a poem chosen after it.
+TEST_F(PoemsWithoutAPicture, TheViewersReturnShowsThePlaceholdersPicture) {
+    const struct {
+        i16 cellBefore, cellAfter;
+    } cases[] = {{27, 0}, {22, 27}};
+    for (const auto& c : cases) {
+        dispatch(EV_POEMS_CELL, c.cellBefore);
+        dispatch(EV_POEMS_PICTURE, PICTURE);
+        ASSERT_EQ(gCurrentScene, SCENE_VIEWER);
+        dispatch(EV_RETURN_TO_POEMS);
+        ASSERT_EQ(gCurrentScene, SCENE_POEMS);
+        if (c.cellAfter) dispatch(EV_POEMS_CELL, c.cellAfter);
+        EXPECT_EQ(gPoem, 7);
+        EXPECT_TRUE(objectShown(PLACEHOLDER)) << "cell " << c.cellBefore;
+        EXPECT_EQ(objectPicture(PLACEHOLDER), contentFile("RES\\MENU\\100.JPG")) << "cell " << c.cellBefore;
+    }
+}
+
 }  // namespace
