@@ -301,8 +301,9 @@ TEST_F(ZoomOnMadeContent, EachCardFieldStopsAtItsOwnSize) {
                            cp932("◆サイズ（cm）：") + std::string(32, 'a') + cp932("  ◆制作年：") +
                            std::string(64, 'a') + "\r" + cp932("◆形状　材質・発行所・版元：") + std::string(576, 'a');
     EXPECT_EQ(objectText(2), expected);
-    // Records the file does not have leave the buffer as it was: the same card.
-    EXPECT_EQ(objectText(21), expected);
+    // A record the file does not have gives the card's labels alone, not the card before it.
+    EXPECT_EQ(objectText(21), cp932("◆作品名：\r◆ジャンル：  ◆所蔵先：\r◆サイズ（cm）：  ◆制作年：\r"
+                                    "◆形状　材質・発行所・版元："));
 }
 
 TEST_F(ZoomOnMadeContent, APictureSmallerThanTheCanvasIsShownWithTheRestBlackAndDoesNotPan) {
