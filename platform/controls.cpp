@@ -41,6 +41,7 @@ Window* createControl(const char* className, const char* textCp932, uint32_t sty
     wc.proc = cls->proc;
     wc.extraWords = kControlWords;
     wc.background = cls->background;
+    wc.cursor = arrowCursor();
     registerClass(wc);  // already there after the first control of the class
     // Hidden until its id is known: showing may already paint and notify.
     Window* wnd = createWindow(cls->name, textCp932, (style | WS_CHILD) & ~WS_VISIBLE, 0, rect, parent);

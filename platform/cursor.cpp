@@ -14,19 +14,26 @@ struct Cursor {
 
 static Cursor gArrow;
 static std::vector<std::unique_ptr<Cursor>> gLoaded;
-static Cursor* gCurrent = &gArrow;
+static Cursor* gCurrent = &gArrow;  // the one the program set last
+static Cursor* gShown = &gArrow;    // that one, or the class cursor of the window under the pointer
 static int gShowCount = 0;
 
 // Tells the backend what the pointer shows now.
 static void showCursorOnBackend() {
     if (!backend()) return;
-    const CursorResource* image = gCurrent ? gCurrent->resource : nullptr;
-    backend()->setCursor(image, cursorVisible() && gCurrent != nullptr);
+    const CursorResource* image = gShown ? gShown->resource : nullptr;
+    backend()->setCursor(image, cursorVisible() && gShown != nullptr);
+}
+
+static void show(Cursor* c) {
+    if (c == gShown) return;
+    gShown = c;
+    showCursorOnBackend();
 }
 
 void resetCursors() {
     gLoaded.clear();
-    gCurrent = &gArrow;
+    gCurrent = gShown = &gArrow;
     gShowCount = 0;
     showCursorOnBackend();
 }
@@ -48,10 +55,8 @@ bool destroyCursor(Cursor* c) {
     auto it = std::find_if(gLoaded.begin(), gLoaded.end(), [&](const std::unique_ptr<Cursor>& p) { return p.get() == c; });
     if (!c || it == gLoaded.end()) return false;
     // The pointer never keeps showing a cursor that is gone.
-    if (gCurrent == c) {
-        gCurrent = &gArrow;
-        showCursorOnBackend();
-    }
+    if (gCurrent == c) gCurrent = &gArrow;
+    if (gShown == c) show(gCurrent);
     gLoaded.erase(it);
     return true;
 }
@@ -65,10 +70,15 @@ static bool isKnown(const Cursor* c) {
 Cursor* setCursor(Cursor* c) {
     Cursor* old = gCurrent;
     if (c && !isKnown(c)) return old;
-    if (c == gCurrent) return old;
     gCurrent = c;
-    showCursorOnBackend();
+    show(c);
     return old;
+}
+
+void pointerOverWindow(const Window* wnd) {
+    const Window* w = liveWindow(wnd);
+    Cursor* own = w ? w->cls->wc.cursor : nullptr;
+    show(own && isKnown(own) ? own : gCurrent);
 }
 
 Cursor* currentCursor() {

@@ -267,6 +267,7 @@ static Window* createDialogWindow(const DialogTemplate* t, Window* owner) {
     wc.name = kDialogClass;
     wc.proc = dialogWindowProc;
     wc.background = kFaceColour;
+    wc.cursor = arrowCursor();
     registerClass(wc);  // already there after the first dialog
     uint32_t style = (t->style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     Rect client = dialogUnitsToPixels(0, 0, t->cx, t->cy);

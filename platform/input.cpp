@@ -136,7 +136,12 @@ static bool isPress(uint32_t message) {
 static void queueMouse(uint32_t message, uint64_t time) {
     Window* target = getCapture();
     Hit hit = Hit::Client;
-    if (!target) target = windowAtPoint(gPointer, &hit);
+    if (!target) {
+        target = windowAtPoint(gPointer, &hit);
+        // A captured pointer keeps its cursor; an uncaptured one shows the window's, disabled
+        // windows included.
+        pointerOverWindow(target);
+    }
     if (!target) return;
     if (!takesInput(target)) {
         if (isPress(message)) beep(0);

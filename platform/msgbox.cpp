@@ -176,6 +176,7 @@ int messageBox(Window* owner, const char* textCp932, const char* captionCp932, u
     wc.proc = boxProc;
     wc.extraWords = 1;
     wc.background = kBoxBackground;
+    wc.cursor = arrowCursor();
     registerClass(wc);  // already there after the first box
 
     MessageBoxState box;

@@ -215,6 +215,9 @@ struct WindowClass {
     int extraWords = 0;     // per-window words for get/setWindowWord
     Rgb background = 0;     // erase colour of windows of this class
     int iconId = 0;
+    // Shown while the pointer moves over a window of the class; null leaves the cursor the
+    // program set. The arrow, or a cursor that lives as long as the class.
+    Cursor* cursor = nullptr;
 };
 
 // False when the name is empty, already registered, or the procedure is null.

@@ -36,6 +36,10 @@ struct Window {
     Region showCache;                // desktop area the whole window shows through
 };
 
+// The pointer moved over wnd (null: over no window): it shows wnd's class cursor, or the
+// cursor the program set when the class has none.
+void pointerOverWindow(const Window* wnd);
+
 // Down/up state of every virtual key, mouse buttons included.
 using KeyBits = std::bitset<256>;
 

@@ -82,5 +82,46 @@ TEST_F(CursorTest, DestroyingTheCurrentCursorFallsBackToTheArrow) {
     EXPECT_EQ(pf::currentCursor(), pf::arrowCursor());
 }
 
+// A window whose class has a cursor shows it while the pointer moves over it, as a dialog
+// shows its arrow, disabled windows included; elsewhere the pointer shows what the program
+// set, which the class cursor never replaces. A captured pointer keeps what it shows.
+TEST_F(CursorTest, AClassCursorShowsOverItsWindowsOnly) {
+    pf::WindowClass wc;
+    wc.name = "ARROWED";
+    wc.proc = plainProc;
+    wc.cursor = pf::arrowCursor();
+    ASSERT_TRUE(pf::registerClass(wc));
+    pf::Window* main = makeMain();
+    makePopup(main, pf::Rect{100, 50, 200, 120}, pf::WS_BORDER, "ARROWED");
+    pf::Cursor* busy = pf::loadCursor(kArrowId);
+    ASSERT_NE(busy, nullptr);
+    pf::setCursor(busy);
+    struct Step {
+        int x, y;
+        int shown;
+    } steps[] = {{150, 80, 0}, {10, 10, kArrowId}, {160, 90, 0}, {199, 119, 0}, {200, 120, kArrowId}};
+    for (const Step& step : steps) {
+        hl::mouseMove(step.x, step.y);
+        pump();
+        EXPECT_EQ(hl::cursorId(), step.shown) << step.x << ", " << step.y;
+        EXPECT_EQ(pf::currentCursor(), busy);
+    }
+    pf::enableWindow(main, false);
+    hl::mouseMove(12, 12);
+    pump();
+    EXPECT_EQ(hl::cursorId(), kArrowId);
+    pf::enableWindow(main, true);
+    hl::mouseMove(150, 80);
+    pump();
+    EXPECT_EQ(hl::cursorId(), 0);
+    pf::setCursor(busy);  // the program's cursor shows at once, wherever the pointer is
+    EXPECT_EQ(hl::cursorId(), kArrowId);
+    pf::setCapture(main);
+    hl::mouseMove(160, 90);
+    pump();
+    EXPECT_EQ(hl::cursorId(), kArrowId);
+    pf::releaseCapture();
+}
+
 }  // namespace
 }  // namespace winsys_test
