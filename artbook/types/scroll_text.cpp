@@ -5,6 +5,7 @@
 #include "artbook/screen.h"
 #include "artbook/types/kit.h"
 
+#include <algorithm>
 #include <cstring>
 
 QVDIB* gTextPaneBackground = nullptr;
@@ -91,7 +92,9 @@ static void drawPane(QVObject* obj, ScrollState* s) {
         }
     }
     if (gTextLineInfo[0] != 0) countFirstPage(s);
-    s->rowCount = i16(gTextLineInfo[0]);
+    // The drawer counts every line, the table keeps the first ones: a larger block than the
+    // panes' would scroll only as far as the table reaches, and the bar says so.
+    s->rowCount = i16(std::min<int>(gTextLineInfo[0], TEXT_LINE_TABLE_SIZE - 1));
     drawScrollBar(obj, s, &kTextKind);
 }
 

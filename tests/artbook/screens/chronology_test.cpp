@@ -270,15 +270,14 @@ TEST_F(ChronologyScreen, ThePaneShowsThePeriodsTextOrNothing) {
     dispatch(EV_CHRONOLOGY_PAGE, NEXT_ARROW);
     dispatch(EV_CHRONOLOGY_PAGE, NEXT_ARROW);
     choosePeriod(12);
-    EXPECT_GE(gTextLineInfo[0], TEXT_LINE_TABLE_SIZE - 1);
+    EXPECT_GT(gTextLineInfo[0], 99);
     const std::string wholeText = pane()->text;
     // Scrolled to line k, the pane inks the pixels that a text beginning with line k inks from
-    // the top (which draws its text twice, so the shades may differ); a first line past the
-    // table's 99 lines shows what follows its last one.
+    // the top (which draws its text twice, so the shades may differ), past line 99 as well.
     const struct {
         i16 top;
         int firstLine;
-    } cases[] = {{50, 50}, {99, 99}, {150, 100}, {400, 100}};
+    } cases[] = {{50, 50}, {99, 99}, {100, 100}, {120, 120}};
     for (const auto& c : cases) {
         pane()->topRow = c.top;
         redrawPane();
@@ -294,6 +293,11 @@ TEST_F(ChronologyScreen, ThePaneShowsThePeriodsTextOrNothing) {
         pane()->topRow = 1;
         redrawPane();
     }
+    // A first line past the text's last draws nothing beyond its end.
+    pane()->topRow = 400;
+    redrawPane();
+    std::vector<bool> past = inked(paneTextPixels(), background);
+    EXPECT_EQ(std::count(past.begin(), past.end(), true), 0);
     EXPECT_EQ(gPeriod, 12);
 }
 

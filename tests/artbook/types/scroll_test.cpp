@@ -558,6 +558,75 @@ std::vector<uint32_t> paintedDesktop() {
     return std::vector<uint32_t>(pixels, pixels + size_t(pf::surfaceWidth(desktop)) * size_t(pf::surfaceHeight(desktop)));
 }
 
+// "line a" to "line b", one a line.
+std::string numberedLines(int a, int b) {
+    std::string text;
+    for (int k = a; k <= b; k++) text += (k > a ? "\r" : "") + std::string("line ") + std::to_string(k);
+    return text;
+}
+
+// Puts text into the pane from its first line, as the screens do, and draws it.
+void putPaneText(QVObject* obj, const std::string& text) {
+    ScrollState* s = static_cast<ScrollState*>(obj->data);
+    std::memset(s->text, 0, size_t(obj->params[4]) * obj->params[5]);
+    std::memcpy(s->text, text.c_str(), text.size());
+    s->rowCount = 1;
+    s->topRow = 1;
+    QVsendObjectMessage(obj, QV_MSG_DRAW, 0, 0, 0);
+}
+
+// Which pixels left of the bar differ from the pane without text. Drawn from its first line
+// the pane draws its text twice, which may change the shades but not which pixels are inked.
+std::vector<bool> inkedText(const QVObject* obj, const std::vector<uint32_t>& empty) {
+    const ScrollState* s = static_cast<const ScrollState*>(obj->data);
+    std::vector<bool> ink;
+    size_t k = 0;
+    for (i32 y = obj->drawRect.top; y < obj->drawRect.bottom; y++)
+        for (i32 x = obj->drawRect.left; x < s->upRect.left; x++, k++)
+            ink.push_back(k < empty.size() && (pf::getPixel(gWindows[0].backDC, x, y) & 0xFFFFFF) != empty[k]);
+    return ink;
+}
+
+std::vector<uint32_t> textAreaPixels(const QVObject* obj) {
+    const ScrollState* s = static_cast<const ScrollState*>(obj->data);
+    std::vector<uint32_t> pixels;
+    for (i32 y = obj->drawRect.top; y < obj->drawRect.bottom; y++)
+        for (i32 x = obj->drawRect.left; x < s->upRect.left; x++)
+            pixels.push_back(pf::getPixel(gWindows[0].backDC, x, y) & 0xFFFFFF);
+    return pixels;
+}
+
+// 150 lines, more than a table of 99 would describe: the down arrow pages to the last line,
+// the pane then shows what a text starting at the top line shows, and the up arrow goes back.
+TEST_F(ScrollTypes, TextPaneOfManyLinesPagesToItsLastLineAndBack) {
+    QVObject* obj = enter(SCENE_CHRONOLOGY);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    putPaneText(obj, "");
+    const std::vector<uint32_t> empty = textAreaPixels(obj);
+    putPaneText(obj, numberedLines(1, 150));
+    ASSERT_EQ(s->barShown, 1);
+    EXPECT_EQ(s->rowCount, 150);
+    const i16 shown = s->visibleRows;
+    const std::vector<bool> first = inkedText(obj, empty);
+    i16 before = 0;
+    for (int k = 0; k < 300 && s->topRow != before; k++) {
+        before = s->topRow;
+        click(obj, s->downRect.left + 8, s->downRect.top + 8);
+    }
+    const i16 end = s->topRow;
+    EXPECT_EQ(end, 150 - shown + 1) << "the last page ends with line 150";
+    EXPECT_EQ(s->thumbRect.bottom, s->downRect.top) << "the thumb at the bar's end";
+    const std::vector<bool> last = inkedText(obj, empty);
+    for (int k = 0; k < 300 && s->topRow != 1; k++) click(obj, s->upRect.left + 8, s->upRect.top + 8);
+    EXPECT_EQ(s->topRow, 1);
+    EXPECT_TRUE(inkedText(obj, empty) == first) << "back at the first line";
+
+    putPaneText(obj, numberedLines(end, 150));
+    EXPECT_EQ(gTextStopOffset, 0) << "lines " << end << " to 150 fill one page";
+    EXPECT_TRUE(inkedText(obj, empty) == last) << "the last page shows lines " << end << " to 150";
+}
+
 TEST_F(ScrollTypes, TextPaneWithoutATerminatorDrawsWithinItsBlock) {
     QVObject* obj = enter(SCENE_POEMS);
     ASSERT_NE(obj, nullptr);
