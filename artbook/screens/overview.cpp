@@ -80,6 +80,11 @@ static void setUpArtBookListView() {
 
 u8 enterThumbnailOverview(QVEvent* event) {
     AppState& s = gAppState;
+    // The help shows through the single view's picture, whichever view was entered first.
+    giveCanvasToPicture();
+    // From the art book, as every entry from a source screen: the main window takes the
+    // viewer's background, margins beside the canvas included.
+    if (event->from == SCENE_ART_BOOK) paintSceneBackground(event);
     fillViewerCanvas();
     QVshowWindow(WINDOW_CAPTION_STRIP, 0);
     QVshowWindow(WINDOW_DATA_CARD, 0);

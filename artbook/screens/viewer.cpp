@@ -256,6 +256,11 @@ void fillViewerCanvas() {
     QVfillRect(gWindows[0].backDC, &canvas, &colour);
 }
 
+void giveCanvasToPicture() {
+    RECT canvas = canvasRect();
+    for (i16 object : {VIEWER_CLICK_AREA, VIEWER_PICTURE}) QVsetObjectRect(object, 1, 0, 0, i16(canvas.right), i16(canvas.bottom));
+}
+
 static bool objectLit(i16 object) {
     u16 states[4] = {};
     return QVgetObjectStates(object, states) && states[QV_STATE_LIT - 1] != 0;
@@ -394,8 +399,7 @@ static void showPointerAfterTitle() {
 
 u8 showCurrentWork(QVEvent* event) {
     AppState& s = gAppState;
-    RECT canvas = canvasRect();
-    for (i16 object : {VIEWER_CLICK_AREA, VIEWER_PICTURE}) QVsetObjectRect(object, 1, 0, 0, i16(canvas.right), i16(canvas.bottom));
+    giveCanvasToPicture();
     if (objectLit(PALETTE_HELP)) endViewerHelpState();
     gWorkId = 0;
     setLit(PALETTE_DATA_CARD, s.panels & PANEL_DATA_CARD);

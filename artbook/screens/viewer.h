@@ -154,6 +154,8 @@ bool stepViewerPosition(i16 direction);
 QVColor viewerBackgroundColour();
 // Fills the canvas of window 1's back buffer with the viewer's background colour.
 void fillViewerCanvas();
+// The single view's click area and picture (objects 1 and 2) cover the whole canvas.
+void giveCanvasToPicture();
 
 // ---- Handlers called by other handlers -----------------------------------------------------
 
