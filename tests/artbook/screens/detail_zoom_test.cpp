@@ -78,14 +78,33 @@ protected:
     Zoom1024() : Zoom(1024, 768) {}
 };
 
+// The first 960 bytes of record id of the details file, read on their own.
+std::vector<char> storedDetail(i32 id) {
+    char paths[1][MOK_PATH_SIZE] = {};
+    std::snprintf(paths[0], MOK_PATH_SIZE, "%sMOK/009.MOK", sampleFolder().c_str());
+    MokHandle handle = 0;
+    const int16_t load = 1;
+    std::vector<char> record(960);
+    EXPECT_EQ(mokOpen(paths, 1, &handle, &load), 0);
+    EXPECT_EQ(mokReadRecords(handle, id, id, record.data(), i32(record.size())), 0);
+    mokClose(&handle, 1);
+    return record;
+}
+
+// The size bytes at offset of a record, up to the first zero byte.
+std::string field(const std::vector<char>& record, size_t offset, size_t size) {
+    return std::string(record.data() + offset, strnlen(record.data() + offset, size));
+}
+
 TEST_F(Zoom800, CellsCarryTheFourLineDetailCardOfTheirRecord) {
     for (i16 cell = 2; cell <= 21; cell++) {
         SCOPED_TRACE(cell);
-        ASSERT_EQ(mokReadRecords(gRecordFile, cell - 1, cell - 1, &gDetailRecord, sizeof gDetailRecord), 0);
-        std::string expected = cp932("◆作品名：") + gDetailRecord.title + "\r" + cp932("◆ジャンル：") +
-                               gDetailRecord.genre + cp932("  ◆所蔵先：") + gDetailRecord.owner + "\r" +
-                               cp932("◆サイズ（cm）：") + gDetailRecord.size + cp932("  ◆制作年：") +
-                               gDetailRecord.year + "\r" + cp932("◆形状　材質・発行所・版元：") + gDetailRecord.form;
+        // Title, genre, owner, size, year and form at 0, 128, 160, 288, 320 and 384.
+        std::vector<char> r = storedDetail(cell - 1);
+        std::string expected = cp932("◆作品名：") + field(r, 0, 128) + "\r" + cp932("◆ジャンル：") +
+                               field(r, 128, 32) + cp932("  ◆所蔵先：") + field(r, 160, 128) + "\r" +
+                               cp932("◆サイズ（cm）：") + field(r, 288, 32) + cp932("  ◆制作年：") +
+                               field(r, 320, 64) + "\r" + cp932("◆形状　材質・発行所・版元：") + field(r, 384, 576);
         EXPECT_EQ(objectText(cell), expected);
         EXPECT_TRUE(objectShown(cell));
         EXPECT_TRUE(objectEnabled(cell));
@@ -112,78 +131,6 @@ TEST_F(Zoom1024, TheZoomObjectsCoverTheLargerCanvas) {
     EXPECT_TRUE(sameRectAs(QVgetObject(PICTURE)->hitRect, {0, 0, 1024, 768}));
     EXPECT_TRUE(sameRectAs(QVgetObject(BAR)->drawRect, {0, 708, 1024, 768}));
     EXPECT_TRUE(sameRectAs(QVgetObject(CLOSE)->hitRect, {493, 720, 530, 756}));
-}
-
-TEST_F(Zoom800, OneDragPansByATenthOfTheDistanceWithinTheLimitsAndPicksTheCursor) {
-    openZoom(2);
-    struct Case {
-        i32 startX, startY;  // pan before the drag; -1: at the limit (max)
-        i32 dx, dy;          // pointer from the press point
-        i32 panX, panY;      // -1: at the limit
-        int cursor;
-    };
-    const Case cases[] = {
-        {50, 50, 9, 9, 50, 50, 202},      // inside the dead zone
-        {50, 50, -9, 9, 50, 50, 202},
-        {50, 50, 10, 3, 51, 50, 204},     // right only, a pixel a message
-        {50, 50, 25, 0, 52, 50, 204},
-        {50, 50, -100, 0, 40, 50, 206},
-        {5, 50, -100, 0, 0, 50, 213},     // reaches the left edge
-        {0, 50, -100, 0, 0, 50, 213},
-        {-1, 50, 30, 0, -1, 50, 211},     // at the right edge
-        {-1, 50, -30, 0, 297, 50, 206},
-        {50, 50, 0, 40, 50, 54, 205},
-        {50, -1, 0, 40, 50, -1, 212},     // at the bottom edge
-        {50, 50, 0, -40, 50, 46, 203},
-        {50, 0, 0, -40, 50, 0, 202},      // the top edge shows the still cursor
-        {50, 50, 20, 20, 52, 52, 208},
-        {50, 50, 20, -20, 52, 48, 207},
-        {50, 50, -20, 20, 48, 52, 209},
-        {50, 50, -20, -20, 48, 48, 210},
-        {50, -1, 20, 20, 52, -1, 204},    // y blocked: the sideways cursor
-        {50, 0, -20, -20, 48, 0, 206},
-        {-1, 50, 20, 20, -1, 52, 205},    // x blocked: as down only
-        {0, 50, -20, -20, 0, 48, 203},
-        {-1, -1, 20, 20, -1, -1, 212},    // the bottom-right corner: nothing moves
-        {0, 0, -20, -20, 0, 0, 202},
-    };
-    const i32 ax = 400, ay = 300;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "from " << c.startX << "," << c.startY << " by " << c.dx << "," << c.dy);
-        QVObject* p = QVgetObject(PICTURE);
-        p->params[ZOOM_PAN_X] = u16(c.startX < 0 ? maxX() : c.startX);
-        p->params[ZOOM_PAN_Y] = u16(c.startY < 0 ? maxY() : c.startY);
-        gZoomPanX = i16(p->params[ZOOM_PAN_X]);
-        gZoomPanY = i16(p->params[ZOOM_PAN_Y]);
-        send(PICTURE, QV_MSG_BUTTON_DOWN, ax, ay);
-        send(PICTURE, QV_MSG_DRAG, ax + c.dx, ay + c.dy);
-        EXPECT_EQ(panX(), c.panX < 0 ? maxX() : c.panX);
-        EXPECT_EQ(panY(), c.panY < 0 ? maxY() : c.panY);
-        EXPECT_EQ(gZoomPanX, panX());
-        EXPECT_EQ(gZoomPanY, panY());
-        EXPECT_EQ(pf::headless::cursorId(), c.cursor);
-    }
-}
-
-TEST_F(Zoom800, TheCanvasShowsThePictureAtThePan) {
-    openZoom(2);
-    send(PICTURE, QV_MSG_BUTTON_DOWN, 400, 300);
-    for (int k = 0; k < 5; k++) {
-        send(PICTURE, QV_MSG_DRAG, 500, 400);
-        send(PICTURE, QV_MSG_DRAG, 500, 400);  // a second drag in the same tick: no step
-        pf::headless::advance(17);
-    }
-    ASSERT_EQ(panX(), 50);
-    ASSERT_EQ(panY(), 50);
-    // The off-screen picture's point (50 + x, 50 + y) is at (x, y) in the back buffer and on
-    // the screen.
-    pf::Surface* whole = pf::dcSurface(gZoomOffscreen->dc);
-    for (POINT at : {POINT{0, 0}, POINT{123, 77}, POINT{700, 500}}) {
-        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-        pf::Rgb expected = pf::surfacePixels(whole)[size_t(50 + at.y) * pf::surfaceWidth(whole) + size_t(50 + at.x)] & 0xFFFFFF;
-        EXPECT_EQ(backPixel(at.x, at.y), expected);
-        EXPECT_EQ(screenPixel(at.x, at.y), expected);
-    }
 }
 
 TEST_F(Zoom800, AButtonHeldStillAwayFromThePressPointPansOncePerIdlePass) {
@@ -274,6 +221,30 @@ TEST_F(Zoom800, LeavingTheViewFreesThePictureAndForgetsIt) {
 
 // ---- On content made for the test --------------------------------------------------------
 
+// A picture whose every pixel tells where it is: red and green the low bytes of x and y, blue
+// their high bytes.
+pf::Rgb patternAt(i32 x, i32 y) {
+    return pf::rgb(u8(x), u8(y), u8(((x >> 8) << 4) | (y >> 8)));
+}
+
+std::string patternBmpFile(i32 w, i32 h) {
+    imagetest::BmpFile f;
+    f.width = w;
+    f.height = h;
+    size_t stride = size_t((w * 3 + 3) / 4 * 4);
+    f.pixels.assign(stride * size_t(h), 0);
+    for (i32 y = 0; y < h; y++)
+        for (i32 x = 0; x < w; x++) {
+            pf::Rgb c = patternAt(x, y);
+            uint8_t* p = &f.pixels[size_t(h - 1 - y) * stride + size_t(x) * 3];  // bottom row first
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+        }
+    std::vector<uint8_t> bytes = imagetest::writeBmp(f);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 // Details whose every field is filled to its last byte without a zero, and zoom pictures
 // smaller than the canvas.
 class ZoomOnMadeContent : public StartedArtBookTest {
@@ -287,7 +258,15 @@ protected:
         std::vector<uint8_t> bytes = mokEncode(t, MOK_LITTLE_ENDIAN);
         content.write("MOK/009.MOK", std::string(bytes.begin(), bytes.end()));
         content.write("RES/ZOOM/001.BMP", imagetest::solidBmpFile(300, 200, pf::rgb(200, 30, 30)));
+        content.write("RES/ZOOM/004.BMP", patternBmpFile(1100, 840));
     }
+    void openZoom(i16 cell) {
+        dispatch(EV_DETAIL_CELL, cell);
+        ASSERT_EQ(gCurrentScene, SCENE_DETAIL_ZOOM);
+    }
+    // The patterned picture's pan limits on the 800 x 600 canvas.
+    static constexpr i32 kMaxPanX = 1100 - 800;
+    static constexpr i32 kMaxPanY = 840 - 600;
     void SetUp() override {
         StartedArtBookTest::SetUp();
         dispatch(EV_MENU_DETAIL_GALLERY, 12);
@@ -341,6 +320,79 @@ TEST_F(ZoomOnMadeContent, AMissingPictureDrawsNothingAndDraggingDoesNothing) {
     EXPECT_EQ(gZoomBarShown, 1);
     dispatch(EV_ZOOM_CLOSE, CLOSE);
     EXPECT_EQ(gCurrentScene, SCENE_DETAIL_GALLERY);
+}
+
+TEST_F(ZoomOnMadeContent, TheCanvasShowsThePictureAtThePan) {
+    openZoom(5);
+    send(PICTURE, QV_MSG_BUTTON_DOWN, 400, 300);
+    for (int k = 0; k < 5; k++) {
+        send(PICTURE, QV_MSG_DRAG, 500, 400);
+        send(PICTURE, QV_MSG_DRAG, 500, 400);  // a second drag in the same tick: no step
+        pf::headless::advance(17);
+    }
+    ASSERT_EQ(panX(), 50);
+    ASSERT_EQ(panY(), 50);
+    // The picture's point (50 + x, 50 + y) is at (x, y) in the back buffer and on the screen.
+    for (POINT at : {POINT{0, 0}, POINT{123, 77}, POINT{700, 500}, POINT{799, 599}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        pf::Rgb expected = patternAt(50 + at.x, 50 + at.y);
+        EXPECT_EQ(backPixel(at.x, at.y), expected);
+        EXPECT_EQ(screenPixel(at.x, at.y), expected);
+    }
+}
+
+TEST_F(ZoomOnMadeContent, OneDragPansByATenthOfTheDistanceWithinTheLimitsAndPicksTheCursor) {
+    openZoom(5);
+    struct Case {
+        i32 startX, startY;  // pan before the drag; -1: at the limit (max)
+        i32 dx, dy;          // pointer from the press point
+        i32 panX, panY;      // -1: at the limit
+        int cursor;
+    };
+    const Case cases[] = {
+        {50, 50, 9, 9, 50, 50, 202},      // inside the dead zone
+        {50, 50, -9, 9, 50, 50, 202},
+        {50, 50, 10, 3, 51, 50, 204},     // right only, a pixel a message
+        {50, 50, 25, 0, 52, 50, 204},
+        {50, 50, -100, 0, 40, 50, 206},
+        {5, 50, -100, 0, 0, 50, 213},     // reaches the left edge
+        {0, 50, -100, 0, 0, 50, 213},
+        {-1, 50, 30, 0, -1, 50, 211},     // at the right edge
+        {-1, 50, -30, 0, 297, 50, 206},
+        {50, 50, 0, 40, 50, 54, 205},
+        {50, -1, 0, 40, 50, -1, 212},     // at the bottom edge
+        {50, 50, 0, -40, 50, 46, 203},
+        {50, 0, 0, -40, 50, 0, 202},      // the top edge shows the still cursor
+        {50, 50, 20, 20, 52, 52, 208},
+        {50, 50, 20, -20, 52, 48, 207},
+        {50, 50, -20, 20, 48, 52, 209},
+        {50, 50, -20, -20, 48, 48, 210},
+        {50, -1, 20, 20, 52, -1, 204},    // y blocked: the sideways cursor
+        {50, 0, -20, -20, 48, 0, 206},
+        {-1, 50, 20, 20, -1, 52, 205},    // x blocked: as down only
+        {0, 50, -20, -20, 0, 48, 203},
+        {-1, -1, 20, 20, -1, -1, 212},    // the bottom-right corner: nothing moves
+        {0, 0, -20, -20, 0, 0, 202},
+    };
+    const i32 ax = 400, ay = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.startX << "," << c.startY << " by " << c.dx << "," << c.dy);
+        QVObject* p = QVgetObject(PICTURE);
+        p->params[ZOOM_PAN_X] = u16(c.startX < 0 ? kMaxPanX : c.startX);
+        p->params[ZOOM_PAN_Y] = u16(c.startY < 0 ? kMaxPanY : c.startY);
+        gZoomPanX = i16(p->params[ZOOM_PAN_X]);
+        gZoomPanY = i16(p->params[ZOOM_PAN_Y]);
+        send(PICTURE, QV_MSG_BUTTON_DOWN, ax, ay);
+        send(PICTURE, QV_MSG_DRAG, ax + c.dx, ay + c.dy);
+        EXPECT_EQ(panX(), c.panX < 0 ? kMaxPanX : c.panX);
+        EXPECT_EQ(panY(), c.panY < 0 ? kMaxPanY : c.panY);
+        EXPECT_EQ(pf::headless::cursorId(), c.cursor);
+        // The bar brings the upper area back at the pan it keeps for itself.
+        send(BAR, QV_MSG_HOVER, 200, 570);
+        EXPECT_EQ(backPixel(10, 10), patternAt(10 + panX(), 10 + panY()));
+        send(BAR, QV_MSG_HOVER, -1, -1);
+        send(PICTURE, QV_MSG_HOVER, 200, 300);
+    }
 }
 
 }  // namespace

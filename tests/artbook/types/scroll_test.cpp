@@ -70,7 +70,8 @@ TEST_F(ScrollTypes, SearchListIsBuiltFromItsRecord) {
     ScrollState* s = block(obj);
     ASSERT_NE(s, nullptr);
     const RECT& d = obj->drawRect;
-    EXPECT_EQ(s->visibleRows, (d.bottom - d.top) / 20);
+    // 491 pixels of 20-pixel rows.
+    EXPECT_EQ(s->visibleRows, 24);
     EXPECT_EQ(s->topRow, 1);
     EXPECT_EQ(s->rowCount, 0);
     EXPECT_NE(s->text, nullptr);
@@ -475,11 +476,12 @@ void fillPane(QVObject* obj, int lines) {
 
 struct PaneCase {
     u32 scene;
-    i16 creationRows;  // height / 16
+    i16 creationRows;   // 16-pixel lines in the pane's height: 251 and 259 pixels
+    i16 firstPageRows;  // lines in the text rectangle: 231 and 239 pixels
 };
 
 TEST_F(ScrollTypes, TextPaneCountsLinesAndShowsTheBarOnlyWhenTheyDoNotFit) {
-    const PaneCase cases[] = {{SCENE_CHRONOLOGY, 251 / 16}, {SCENE_POEMS, 259 / 16}};
+    const PaneCase cases[] = {{SCENE_CHRONOLOGY, 15, 14}, {SCENE_POEMS, 16, 14}};
     for (const PaneCase& c : cases) {
         QVObject* obj = enter(c.scene);
         ASSERT_NE(obj, nullptr);
@@ -497,10 +499,9 @@ TEST_F(ScrollTypes, TextPaneCountsLinesAndShowsTheBarOnlyWhenTheyDoNotFit) {
         fillPane(obj, 40);
         EXPECT_NE(gTextStopOffset, 0);
         EXPECT_EQ(s->rowCount, 40);
-        // The first page ends where the drawer stopped.
-        u32 firstPage = 0;
-        for (int k = 1; k <= s->visibleRows; k++) firstPage += gTextLineInfo[k];
-        EXPECT_EQ(firstPage, u32(gTextStopOffset));
+        // The drawer stops at the next line's start, after that many "line\r" of 5 bytes.
+        EXPECT_EQ(gTextStopOffset, 5 * c.firstPageRows);
+        EXPECT_EQ(s->visibleRows, c.firstPageRows);
         EXPECT_EQ(s->barShown, 1);
 
         send(obj, QV_MSG_BUTTON_DOWN, midX(s->downRect), midY(s->downRect));
