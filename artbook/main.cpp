@@ -31,5 +31,6 @@ int main(int argc, char** argv) {
     }
     int result = WinMain(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
     pf::shutdown();
-    return result;
+    // A start refused for want of memory is a failure, whatever the framework returns.
+    return pf::ranOutOfMemory() ? 2 : result;
 }

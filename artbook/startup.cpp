@@ -11,6 +11,7 @@
 #include "artbook/screens/art_book.h"
 #include "artbook/screens/viewer.h"
 #include "artbook/types/object_types.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -258,20 +259,27 @@ static u8 refuseDisplay(u8 (*warning)()) {
     return refuseStart();
 }
 
+// The program then ends with a failure status (its main asks).
+static u8 refuseForMemory(const char* what) {
+    pf::reportNoMemory(what);
+    return refuseStart();
+}
+
 u8 startApplication(void*) {
     gAutoDither = 0;
     registerObjectTypes();
     loadCursors();
     gStartFailed = 0;
+    // The fonts are set up here, where running out of memory can still be told.
+    if (!pf::prepareText()) return refuseForMemory("the fonts");
     if (QVgetScreenDepth() <= 8) return refuseDisplay(showColorDepthWarning);
     if (gDisplayMode == QV_DISPLAY_640X480) return refuseDisplay(showResolutionWarning);
     checkContentFolder();
     QVhideCursor();
     copySavedBookmarks();
     if (!createAppWindows()) {
-        pf::reportProblem("not enough memory for the main window");
         QVshowCursor();
-        return refuseStart();
+        return refuseForMemory("the main window");
     }
     resetAppState();
     u8 musicPath[CONTENT_PATH_SIZE];

@@ -191,6 +191,10 @@ const char* commandLine();
 const std::vector<std::string>& commandWords();
 // One line on the standard error stream: the program's name, then text.
 void reportProblem(const std::string& text);
+// Reports "not enough memory for what" the same way and marks the run as one that could
+// not go on for want of memory; ranOutOfMemory tells the program's end to fail.
+void reportNoMemory(const std::string& what);
+bool ranOutOfMemory();
 // 4 in the low byte: the version the framework requires.
 uint32_t version();
 // Bits per pixel of the display: 8 when it uses a palette, else 32; 0 before init.

@@ -78,6 +78,17 @@ void reportProblem(const std::string& text) {
     std::fprintf(stderr, "hanamo: %s\n", text.c_str());
 }
 
+static bool gRanOutOfMemory = false;
+
+void reportNoMemory(const std::string& what) {
+    gRanOutOfMemory = true;
+    reportProblem("not enough memory for " + what);
+}
+
+bool ranOutOfMemory() {
+    return gRanOutOfMemory;
+}
+
 uint32_t version() {
     return 4;
 }

@@ -8,10 +8,14 @@
 #include FT_FREETYPE_H
 
 #include <iconv.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -40,14 +44,35 @@ struct FaceSlot {
 static FT_Library gFreeType = nullptr;
 static FaceSlot gFaces[2];  // 0 Gothic, 1 Mincho
 static bool gWarnedMissing = false;
+static bool gFacesOutOfMemory = false;  // the set-up of a face ran out of memory
+
+// Address space fontconfig is sure of before it parses its configuration: it does not come
+// through running out in the middle of that parse.
+constexpr size_t kFontConfigRoom = size_t(8) << 20;
+// What a face takes beyond its mapped file.
+constexpr size_t kFaceRoom = size_t(1) << 20;
+
+static bool roomFor(size_t bytes) {
+    void* block = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) return false;
+    munmap(block, bytes);
+    return true;
+}
 
 // The file of an exact family, or of any Japanese face when that family is not installed.
 static std::string findFaceFile(const char* family) {
-    if (!FcInit()) return "";
+    if (!FcInit()) {
+        gFacesOutOfMemory = true;
+        return "";
+    }
     std::string file;
     for (int attempt = 0; attempt < 2 && file.empty(); ++attempt) {
         FcPattern* pattern = attempt == 0 ? FcNameParse(reinterpret_cast<const FcChar8*>(family))
                                           : FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+        if (!pattern) {
+            gFacesOutOfMemory = true;
+            return "";
+        }
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
@@ -76,19 +101,36 @@ static FaceSlot* faceFor(bool mincho) {
     FaceSlot& slot = gFaces[mincho ? 1 : 0];
     if (slot.looked) return slot.face ? &slot : nullptr;
     slot.looked = true;
-    if (!gFreeType && FT_Init_FreeType(&gFreeType) != 0) gFreeType = nullptr;
+    FT_Error error = 0;
+    if (!gFreeType && (error = FT_Init_FreeType(&gFreeType)) != 0) gFreeType = nullptr;
     std::string file = findFaceFile(mincho ? "IPAMincho" : "IPAGothic");
-    if (gFreeType && !file.empty() && FT_New_Face(gFreeType, file.c_str(), 0, &slot.face) == 0) {
+    // The library maps the whole file, and takes no room for it as a file it cannot read.
+    struct stat status;
+    if (!file.empty() && stat(file.c_str(), &status) == 0 && !roomFor(size_t(status.st_size) + kFaceRoom)) {
+        gFacesOutOfMemory = true;
+        file.clear();
+    }
+    if (gFreeType && !file.empty() && (error = FT_New_Face(gFreeType, file.c_str(), 0, &slot.face)) == 0) {
         slot.ascender = slot.face->ascender;
         slot.height = std::max(1, slot.face->ascender - slot.face->descender);
         return &slot;
     }
+    if (error == FT_Err_Out_Of_Memory) gFacesOutOfMemory = true;
     slot.face = nullptr;
-    if (!gWarnedMissing) {
+    if (!gWarnedMissing && !gFacesOutOfMemory) {
         gWarnedMissing = true;
         std::fprintf(stderr, "hanamo: no Japanese font face found; text is measured but not drawn\n");
     }
     return nullptr;
+}
+
+static bool prepareConversion();
+
+bool prepareText() {
+    if (!gFaces[0].looked && !gFaces[1].looked && !roomFor(kFontConfigRoom)) return false;
+    faceFor(false);
+    faceFor(true);
+    return !gFacesOutOfMemory && prepareConversion();
 }
 
 // ---- Fonts -------------------------------------------------------------------------------
@@ -147,26 +189,38 @@ int charAdvance(int bytes, int size) {
 static constexpr uint32_t kNoChar = 0xFFFFFFFF;
 
 // Double-byte codes are converted once through iconv and remembered.
-static uint32_t decodeDouble(uint8_t lead, uint8_t trail) {
-    static std::vector<uint32_t> table;
-    static iconv_t converter = iconv_t(-1);
-    static bool opened = false;
-    if (table.empty()) table.assign(65536, 0);
-    uint32_t& cached = table[(lead << 8) | trail];
-    if (cached != 0) return cached;
-    if (!opened) {
-        opened = true;
-        converter = iconv_open("UTF-32LE", "CP932");
+static std::vector<uint32_t> gDoubleByteCodes;
+static iconv_t gConverter = iconv_t(-1);
+static bool gConverterOpened = false;
+
+// False when there was no memory for the table or the converter.
+static bool prepareConversion() {
+    try {
+        if (gDoubleByteCodes.empty()) gDoubleByteCodes.assign(65536, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
+    if (!gConverterOpened) {
+        gConverterOpened = true;
+        gConverter = iconv_open("UTF-32LE", "CP932");
+        if (gConverter == iconv_t(-1) && errno == ENOMEM) gConverterOpened = false;
+    }
+    return gConverterOpened;
+}
+
+static uint32_t decodeDouble(uint8_t lead, uint8_t trail) {
+    if (!prepareConversion()) return kNoChar;
+    uint32_t& cached = gDoubleByteCodes[(lead << 8) | trail];
+    if (cached != 0) return cached;
     cached = kNoChar;
-    if (converter == iconv_t(-1)) return cached;
+    if (gConverter == iconv_t(-1)) return cached;
     char in[2] = {char(lead), char(trail)};
     unsigned char out[8] = {};
     char* inPtr = in;
     char* outPtr = reinterpret_cast<char*>(out);
     size_t inLeft = 2, outLeft = sizeof out;
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && outLeft == 4) {
+    iconv(gConverter, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(gConverter, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && outLeft == 4) {
         cached = uint32_t(out[0]) | (uint32_t(out[1]) << 8) | (uint32_t(out[2]) << 16) | (uint32_t(out[3]) << 24);
     }
     return cached;

@@ -9,6 +9,13 @@
 
 namespace pf {
 
+// ---- Set-up ------------------------------------------------------------------------------
+
+// Finds and opens both faces and readies the character conversion, as the start does once;
+// false when the memory for that ran out. A face that is not installed is no failure: text
+// is then measured but not drawn. Drawing sets up on its own what this has not.
+bool prepareText();
+
 // ---- Fonts -------------------------------------------------------------------------------
 
 // faceCp932 names the face: "ＭＳ 明朝" (in CP932) draws with a Mincho face, any other name

@@ -4,14 +4,24 @@
 #include "artbook/app_state.h"
 #include "artbook/startup.h"
 #include "platform/headless/headless.h"
+#include "platform/text.h"
 #include "tests/artbook/content_fixture.h"
 #include "tests/platform/memory_limit.h"
 #include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -98,6 +108,7 @@ void startWithLittleMemory(const std::string& profileFolder) {
     options.args = {"-d", sampleFolder()};
     if (!pf::init(options)) std::_Exit(2);
     pf::setProfileFolder(profileFolder);
+    if (!pf::prepareText()) std::_Exit(3);  // the fonts first, so that the window is what fails
     limitAddressSpace(size_t(1) << 20);
     bool started = QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), 1);
     std::_Exit(!started && gStartFailed == 1 && pf::windowsInZOrder().empty() ? 0 : 1);
@@ -110,5 +121,74 @@ TEST(StartupMemory, NoMemoryForTheMainWindowEndsTheStartWithAReason) {
     TempFolder profile;
     EXPECT_EXIT(startWithLittleMemory(profile.path), ::testing::ExitedWithCode(0),
                 "not enough memory for the main window");
+#endif
+}
+
+// ---- The program under a memory limit ------------------------------------------------------
+
+// One run of the program, headless on the sample content, with its address space limited
+// to megabytes MB from the start; its error stream goes to a file of its own.
+struct LimitedRun {
+    int megabytes;
+    pid_t pid = -1;
+    std::string errors;
+};
+
+void startLimited(LimitedRun* run, const std::string& profile) {
+    run->errors = profile + "/errors-" + std::to_string(run->megabytes) + ".txt";
+    run->pid = fork();
+    if (run->pid != 0) return;
+    int out = open(run->errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDERR_FILENO);
+    rlim_t bytes = rlim_t(run->megabytes) << 20;
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    setenv("HANAMO_BACKEND", "headless", 1);
+    setenv("XDG_CONFIG_HOME", profile.c_str(), 1);
+    std::string program = std::string(HANAMO_BUILD_DIR) + "/artbook/hanamo";
+    std::string folder = sampleFolder();
+    execl(program.c_str(), program.c_str(), "-d", folder.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Started with no input, the program runs until it is ended. Under a limit it either runs
+// on or ends with a reason and a failure status: never on a signal, never as a success.
+TEST(StartupMemory, EveryLimitEndsWithAReasonOrRunsOn) {
+#if HANAMO_NO_MEMORY_LIMIT
+    GTEST_SKIP() << "the address sanitizer needs more address space than any of these limits";
+#else
+    TempFolder profile;
+    std::vector<LimitedRun> runs;
+    for (int mb = 34; mb <= 56; mb += 2) runs.push_back({mb});
+    for (LimitedRun& run : runs) startLimited(&run, profile.path);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    int runningOn = 0, refused = 0;
+    for (LimitedRun& run : runs) {
+        int status = 0;
+        pid_t ended = waitpid(run.pid, &status, WNOHANG);
+        if (ended == 0) {  // still running: it ran on
+            runningOn++;
+            kill(run.pid, SIGKILL);
+            waitpid(run.pid, &status, 0);
+            continue;
+        }
+        std::string errors = readText(run.errors);
+        ASSERT_FALSE(WIFSIGNALED(status)) << run.megabytes << " MB: signal " << WTERMSIG(status) << "\n" << errors;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0) << run.megabytes << " MB: a refusal that exits as a success\n" << errors;
+        bool memory = errors.find("hanamo: not enough memory for ") != std::string::npos;
+        bool noStart = errors.find("could not start") != std::string::npos ||
+                       errors.find("error while loading shared libraries") != std::string::npos;
+        EXPECT_TRUE(memory || noStart) << run.megabytes << " MB: no reason given\n" << errors;
+        refused += memory;
+    }
+    // The range holds refusals for memory and runs that go on.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(runningOn, 0);
 #endif
 }
