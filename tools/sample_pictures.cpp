@@ -299,6 +299,32 @@ static void drawScreenGround(Canvas& c, int hue, const std::string& title, const
     text(c, titleRect, title, 32, pf::rgb(40, 30, 60));
 }
 
+// Lines of text from (x, y) down, left-aligned, at size, two sizes apart: the text of the
+// pages that carry it in their picture.
+static void drawPageText(Canvas& c, int x, int y, const char* const* lines, int size) {
+    for (int k = 0; lines[k]; ++k) {
+        std::string line = lines[k];
+        int top = y + k * size * 2;
+        drawLabel(c.dc, {x, top, x + textWidth(line, size), top + size}, line, size, pf::rgb(40, 30, 60), false, true);
+    }
+}
+
+// The texts of the prologue, the museum guide and the profile, all invented for the sample.
+static const char* const kPrologueText1[] = {"この画集は、ひとりの画家の作品を", "たどる見本の一冊です。四つの章に分けて、",
+                                             "若い日の素描から晩年の大作までを収めました。",
+                                             "好きな画面からお楽しみください。", nullptr};
+static const char* const kPrologueText2[] = {"作品はすべて、この見本のために描いた", "架空のものです。題名も所蔵先も制作年も、",
+                                             "説明のための例にすぎません。", "左の絵は七秒ごとに入れ替わります。", nullptr};
+static const char* const kGuideText1[] = {"館内のご案内", "一階　展示室　章ごとの作品を順にご覧いただけます。",
+                                          "二階　資料室　年譜と愛蔵品の見本を並べています。", nullptr};
+static const char* const kGuideText2[] = {"ご来館の皆さまへ", "展示室では静かにお過ごしください。",
+                                          "作品には手を触れないでください。", nullptr};
+static const char* const kProfileText[] = {"ある町に生まれ、幼いころから絵を描くことを好んだ。",
+                                           "さまざまな画材を試し、日々の暮らしを描きとめた。",
+                                           "晩年まで筆をおくことはなかった。", nullptr};
+static const char* const kCreditsText[] = {"企画　見本編集室", "構成　見本制作部", "音楽　見本の旋律　全七曲",
+                                           "この画集の内容はすべて架空の見本です。", nullptr};
+
 // A background of RES\MENU (or another folder's page) for one scene.
 struct Background {
     i16 kind;
@@ -307,6 +333,8 @@ struct Background {
     const char* title;
     pf::Rect titleRect;
     int skip[SKIPPED_OBJECTS];  // the buttons and labels the screen hides on this page
+    const char* const* text;    // the page's own text, or null
+    pf::Point textAt;
 };
 
 static const Background kBackgrounds[] = {
@@ -314,10 +342,11 @@ static const Background kBackgrounds[] = {
     {PATH_MENU_PICTURE, 2, SCENE_OVERVIEW, "作品一覧", kTitleTop, {}},
     {PATH_MENU_PICTURE, 9, SCENE_DETAIL_GALLERY, "細部ギャラリー", kTitleLeft, {}},
     {PATH_MENU_PICTURE, 16, SCENE_WORK_SEARCH, "作品検索", kTitleTop, {}},
-    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", kTitleTop, {}},
-    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", kTitleTop, {}},
-    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", kTitleTop, {}},
-    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", kTitleTop, {}},
+    // The prologue's text beside its slides (x 37..296).
+    {PATH_MENU_PICTURE, 51, SCENE_PROLOGUE, "プロローグ　一", kTitleTop, {}, kPrologueText1, {320, 120}},
+    {PATH_MENU_PICTURE, 52, SCENE_PROLOGUE, "プロローグ　二", kTitleTop, {}, kPrologueText2, {320, 120}},
+    {PATH_MENU_PICTURE, 61, SCENE_MUSEUM_GUIDE, "館内案内　一", kTitleTop, {}, kGuideText1, {120, 140}},
+    {PATH_MENU_PICTURE, 62, SCENE_MUSEUM_GUIDE, "館内案内　二", kTitleTop, {}, kGuideText2, {120, 140}},
     {PATH_MENU_PICTURE, 71, SCENE_COLLECTION, "愛蔵品　一", kTitleTop, {2, 19, 26, 27, 28, 29, 30}},
     {PATH_MENU_PICTURE, 72, SCENE_COLLECTION, "愛蔵品　二", kTitleTop, {3, 20, 21, 22, 23, 24, 25}},
     {PATH_MENU_PICTURE, 101, SCENE_CHRONOLOGY, "年譜　一", kTitleTop, {4}},
@@ -361,22 +390,22 @@ static void drawCellThumbnails(Canvas& c, u32 scene, int firstCell, int cells, i
     }
 }
 
-static void drawPoemCard(Canvas& c, const pf::Rect& r, int poem) {
-    Canvas t = newCanvas(r.right - r.left, r.bottom - r.top);
-    fillGradient(t, 280 + poem * 11);
-    char mark[16];
-    snprintf(mark, sizeof mark, "詩%02d", poem);
-    text(t, {2, 2, r.right - r.left - 2, r.bottom - r.top - 2}, mark, 48, pf::rgb(40, 20, 50));
-    pf::bitBlt(c.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, t.dc, 0, 0);
-    freeCanvas(t);
+// A picture of its own mark: a ground in the hue and the mark on a light band across it, so
+// that the mark reads on any hue.
+static void drawMarkedPicture(Canvas& t, int hue, const std::string& mark, int maxSize) {
+    int w = pf::surfaceWidth(t.surface), h = pf::surfaceHeight(t.surface);
+    fillGradient(t, hue);
+    int band = std::min(h, maxSize * 3 / 2);
+    tintRect(t.surface, {0, (h - band) / 2, w, (h + band) / 2}, pf::rgb(252, 248, 236), 190);
+    text(t, {2, 2, w - 2, h - 2}, mark, maxSize, pf::rgb(40, 20, 50));
 }
 
-static void drawDetailCard(Canvas& c, const pf::Rect& r, int detail) {
+// A thumbnail of the poems or the detail gallery, marked with its name and number.
+static void drawMarkedCard(Canvas& c, const pf::Rect& r, int hue, const char* name, int number, int maxSize) {
     Canvas t = newCanvas(r.right - r.left, r.bottom - r.top);
-    fillGradient(t, detail * 17);
-    char mark[16];
-    snprintf(mark, sizeof mark, "細部%02d", detail);
-    text(t, {2, 2, r.right - r.left - 2, r.bottom - r.top - 2}, mark, 40, pf::rgb(30, 20, 20));
+    char mark[32];
+    snprintf(mark, sizeof mark, "%s%02d", name, number);
+    drawMarkedPicture(t, hue, mark, maxSize);
     pf::bitBlt(c.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, t.dc, 0, 0);
     freeCanvas(t);
 }
@@ -397,7 +426,7 @@ static void writeBackgrounds(const std::string& folder) {
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, int(b.scene) * 23, b.title, b.titleRect);
         if (b.scene == SCENE_DETAIL_GALLERY) {
-            for (int d = 1; d <= DETAIL_COUNT; ++d) drawDetailCard(c, rectOf(objectOf(b.scene, d + 1)), d);
+            for (int d = 1; d <= DETAIL_COUNT; ++d) drawMarkedCard(c, rectOf(objectOf(b.scene, d + 1)), d * 17, "細部", d, 40);
         }
         if (b.scene == SCENE_COLLECTION) {
             int page = b.n - 70;
@@ -407,9 +436,10 @@ static void writeBackgrounds(const std::string& folder) {
             int page = b.n - 200;
             for (int k = 1; k <= POEM_CELLS; ++k) {
                 int poem = (page - 1) * POEM_CELLS + k;
-                if (poem <= POEM_COUNT) drawPoemCard(c, rectOf(objectOf(b.scene, 20 + k)), poem);
+                if (poem <= POEM_COUNT) drawMarkedCard(c, rectOf(objectOf(b.scene, 20 + k)), 280 + poem * 11, "詩", poem, 48);
             }
         }
+        if (b.text) drawPageText(c, b.textAt.x, b.textAt.y, b.text, 18);
         finishScreen(c, b.scene, b.skip);
         writeJpeg(contentFile(folder, b.kind, b.n, 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
@@ -443,16 +473,17 @@ static void writePagePictures(const std::string& folder) {
     for (int page = 1; page <= 4; ++page) {
         Canvas c = newCanvas(800, 600);
         drawScreenGround(c, 20, page < 4 ? "プロフィール" : "制作", kTitleTop);
+        // Left of the photo frame (from x 558).
+        drawPageText(c, 50, 120, page < 4 ? kProfileText : kCreditsText, 18);
         finishScreen(c, SCENE_PROFILE, kHiddenArrows[page - 1]);
         writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, 0, page, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
         const QVObjectDef& frame = objectOf(SCENE_PROFILE, 4);
         for (int photo = 1; photo <= 3; ++photo) {
             Canvas p = newCanvas(frame.w - 10, frame.h - 20);
-            fillGradient(p, page * 50 + photo * 20);
             char mark[32];
             snprintf(mark, sizeof mark, "写真%d-%d", page, photo);
-            text(p, {0, 0, frame.w - 10, frame.h - 20}, mark, 40, pf::rgb(30, 30, 30));
+            drawMarkedPicture(p, page * 50 + photo * 20, mark, 40);
             writeJpeg(contentFile(folder, PATH_PROFILE_PICTURE, i16(page), photo, QV_DISPLAY_800X600), p.surface, false);
             freeCanvas(p);
         }
@@ -477,10 +508,9 @@ static void writeHelpPictures(const std::string& folder) {
 static void writeNumberedPictures(const std::string& folder, i16 kind, int count, int w, int h, const char* label, int hue) {
     for (int n = 1; n <= count; ++n) {
         Canvas c = newCanvas(w, h);
-        fillGradient(c, hue + n * 13);
         char mark[48];
         snprintf(mark, sizeof mark, "%s %03d", label, n);
-        text(c, {4, 4, w - 4, h - 4}, mark, 64, pf::rgb(30, 30, 50));
+        drawMarkedPicture(c, hue + n * 13, mark, 64);
         writeJpeg(contentFile(folder, kind, i16(n), 0, QV_DISPLAY_800X600), c.surface, false);
         freeCanvas(c);
     }
