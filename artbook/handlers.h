@@ -33,6 +33,10 @@ u8 toggleDataCardPanel(QVEvent* event);
 u8 runSlideSettingsDialog(QVEvent* event);
 u8 toggleViewerHelp(QVEvent* event);
 u8 restartSlideTimer(QVEvent* event);
+// Tab: the first work from the title picture, else the tool palette and the pointer toggled.
+u8 handleViewerTabKey(QVEvent* event);
+// A sound dialog closed: a running slide show goes on.
+u8 resumeViewerSlides(QVEvent* event);
 // Thumbnail overview.
 u8 enterThumbnailOverview(QVEvent* event);
 u8 showNextOverviewPage(QVEvent* event);
@@ -79,6 +83,10 @@ u8 showSearchHelpOrWork(QVEvent* event);
 u8 enterChronology(QVEvent* event);
 u8 stepChronologyPage(QVEvent* event);
 u8 toggleChronologyNarration(QVEvent* event);
+// A period's narration ended: the next period's, or after the last the introduction.
+u8 continueNarrationChain(QVEvent* event);
+// A sound dialog closed: a period's slide show goes on.
+u8 resumePeriodSlides(QVEvent* event);
 u8 showChronologyHelp(QVEvent* event);
 u8 selectChronologyPeriod(QVEvent* event);
 u8 advancePeriodSlide(QVEvent* event);

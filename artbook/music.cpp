@@ -6,9 +6,6 @@
 #include "artbook/app_state.h"
 #include "artbook/codes.h"
 #include "artbook/content.h"
-#include "artbook/screen.h"
-#include "artbook/screens/chronology.h"
-#include "artbook/screens/viewer.h"
 
 i16 gNarrationOn = 0;
 const i16 gChapterTracks[5] = {0, 3, 6, 2, 1};
@@ -168,22 +165,6 @@ static void chooseViewerModeTrack() {
     }
 }
 
-// The chronology's narrations one after another, the page following each new period; after
-// the last, the introduction with music.
-static void stepNarrationChain(QVEvent* event) {
-    if (gPeriod < LAST_PERIOD) {
-        gPeriod++;
-        QVsetTimerSeconds(1, 0);
-        gChronologyPage = chronologyPageOfPeriod(gPeriod);
-        gPeriodSlide = 1;
-        gNarrationOn = 0;
-    } else {
-        resetChronologyToIntroduction(1);
-    }
-    toggleChronologyNarration(event);
-    drawChronologyPage();
-}
-
 // The screen's own track, or the next in turn without per-screen music.
 static void chooseScreenTrack(i16 track) {
     if (gAppState.sceneMusic == 1) chooseTrack(track);
@@ -226,13 +207,17 @@ static void chooseViewerNextTrack() {
     }
 }
 
+// The to-scene's own handlers; null for a screen without any.
+static const ScreenSoundHandlers* screenSoundHandlers(u32 scene) {
+    for (int k = 0; k < gScreenSoundHandlerCount; k++)
+        if (gScreenSoundHandlers[k].scene == scene) return &gScreenSoundHandlers[k];
+    return nullptr;
+}
+
 u8 queueNextTrack(QVEvent* event) {
     u32 scene = event->to;
-    if (scene == SCENE_PROLOGUE && gNarrationOn == 1) return togglePrologueNarration(event);
-    if (scene == SCENE_CHRONOLOGY && gNarrationOn == 1) {
-        stepNarrationChain(event);
-        return 1;
-    }
+    const ScreenSoundHandlers* screen = screenSoundHandlers(scene);
+    if (gNarrationOn == 1 && screen && screen->narrationEnded) return screen->narrationEnded(event);
     bool viewer = scene == SCENE_VIEWER || scene == SCENE_OVERVIEW;
     if (!chooseScreenNextTrack(scene) && viewer) chooseViewerNextTrack();
     gAppState.pendingTrack = gAppState.currentTrack;
@@ -277,19 +262,6 @@ u8 lowerVolume(QVEvent* event) {
 
 // ---- Keys ----------------------------------------------------------------------------------
 
-static void toggleViewerPalette() {
-    gAppState.panels ^= PANEL_TOOL_PALETTE;
-    QVshowWindow(WINDOW_TOOL_PALETTE, (gAppState.panels & PANEL_TOOL_PALETTE) ? 1 : 0);
-    if (gAppState.cursorShown == 1) {
-        QVhideCursor();
-        gAppState.cursorShown = 0;
-    } else {
-        pf::setCursor(pf::arrowCursor());
-        QVshowCursor();
-        gAppState.cursorShown = 1;
-    }
-}
-
 u8 handleShortcutKey(QVEvent* event) {
     bool alt = (event->p1 & QV_KEY_ALT) != 0;
     u8 key = u8(event->p1 & 0xFF);
@@ -302,10 +274,8 @@ u8 handleShortcutKey(QVEvent* event) {
         gAppState.volumeLevel = i16(key - KEY_0);
         applyVolumeLevel(event->to);
     }
-    if (key == KEY_TAB && event->to == SCENE_VIEWER) {
-        if (gAppState.index == 0) showNextWork(event);
-        else toggleViewerPalette();
-    }
+    const ScreenSoundHandlers* screen = screenSoundHandlers(event->to);
+    if (key == KEY_TAB && screen && screen->tabKey) screen->tabKey(event);
     return 1;
 }
 
@@ -331,17 +301,10 @@ static void pauseForDialog() {
     QVtoggleSoundChannelPause(MUSIC_CHANNEL);
 }
 
-// The slide show or the period slide show picks up where the dialog stopped it. The viewer's
-// flags outlive the viewer, so only a dialog opened in the viewer restarts its show.
+// The screen's slide show picks up where the dialog stopped it.
 static void restartSlidesAfterDialog(QVEvent* event) {
-    bool inViewer = event->to == SCENE_VIEWER || event->to == SCENE_OVERVIEW;
-    if (inViewer && slideShowRuns()) {
-        QVEvent resume = *event;
-        resume.code = EV_VIEWER_RESUME_SLIDES;
-        QVpostEvent(&resume, 0);
-    } else if (event->to == SCENE_CHRONOLOGY && gPeriod != INTRODUCTION_PERIOD) {
-        QVsetTimerSeconds(1, SCREEN_SLIDE_SECONDS);
-    }
+    const ScreenSoundHandlers* screen = screenSoundHandlers(event->to);
+    if (screen && screen->soundDialogClosed) screen->soundDialogClosed(event);
 }
 
 static const QVScrollRange kVolumeRange = {0, MAX_VOLUME_LEVEL};

@@ -30,6 +30,19 @@ i16 firstVolumeDot(u32 scene);
 // Lights the volume dots of scene for volumeLevel; scenes without dots are left alone.
 void showSceneVolumeDots(u32 scene);
 
+// ---- What the screens do with the music's events ---------------------------------------------
+
+// A screen's own handlers for the music's events, by scene as the scene tables bind events;
+// null where the screen has nothing to do. The scene tables hold the table.
+struct ScreenSoundHandlers {
+    u32 scene;
+    QVEventProc narrationEnded;     // channel 1 finished while its track was a narration
+    QVEventProc tabKey;             // the Tab key
+    QVEventProc soundDialogClosed;  // a sound dialog closed: the screen's slides go on
+};
+extern const ScreenSoundHandlers gScreenSoundHandlers[];
+extern const int gScreenSoundHandlerCount;
+
 // ---- Keys and dialogs ----------------------------------------------------------------------
 
 // The narration's volume dialog (132).

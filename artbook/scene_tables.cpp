@@ -3,6 +3,7 @@
 // relayout (layout.cpp) edits the object records once at start.
 #include "artbook/codes.h"
 #include "artbook/handlers.h"
+#include "artbook/music.h"
 
 #include <iterator>
 
@@ -799,6 +800,14 @@ static QVSceneDef gSceneTable[SCENE_COUNT] = {
 
 #undef SCENE
 #undef EMPTY_SCENE
+
+const ScreenSoundHandlers gScreenSoundHandlers[] = {
+    {SCENE_PROLOGUE, togglePrologueNarration, nullptr, nullptr},
+    {SCENE_CHRONOLOGY, continueNarrationChain, nullptr, resumePeriodSlides},
+    {SCENE_VIEWER, nullptr, handleViewerTabKey, resumeViewerSlides},
+    {SCENE_OVERVIEW, nullptr, nullptr, resumeViewerSlides},
+};
+const int gScreenSoundHandlerCount = int(std::size(gScreenSoundHandlers));
 
 QVSceneDef* gScenes = gSceneTable;
 u32 gSceneCount = SCENE_COUNT;

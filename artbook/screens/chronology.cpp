@@ -201,6 +201,27 @@ u8 selectChronologyPeriod(QVEvent* event) {
 
 // On: the music is kept to come back to (the chronology's own track after a narration) and
 // the period's narration queued. Off: that music queued again.
+u8 continueNarrationChain(QVEvent* event) {
+    if (gPeriod < LAST_PERIOD) {
+        gPeriod++;
+        QVsetTimerSeconds(1, 0);
+        gChronologyPage = chronologyPageOfPeriod(gPeriod);
+        gPeriodSlide = 1;
+        gNarrationOn = 0;
+    } else {
+        resetChronologyToIntroduction(1);
+    }
+    toggleChronologyNarration(event);
+    drawChronologyPage();
+    return 1;
+}
+
+// The introduction has no slide show.
+u8 resumePeriodSlides(QVEvent*) {
+    if (gPeriod != INTRODUCTION_PERIOD) QVsetTimerSeconds(1, SCREEN_SLIDE_SECONDS);
+    return 1;
+}
+
 u8 toggleChronologyNarration(QVEvent*) {
     QVstopSoundChannel(MUSIC_CHANNEL);
     if (gNarrationOn == 0) {

@@ -8,7 +8,7 @@
 #include "artbook/handlers.h"
 #include "artbook/music.h"
 #include "artbook/screen.h"
-#include "artbook/types/scroll_bar.h"
+#include "artbook/types/scroll_list.h"
 
 #include <cstring>
 
@@ -20,6 +20,9 @@ i16 gSearchSelection = 0;
 i16 gSearchListTop = 0;
 i16 gSearchPreviewChapter = 0;
 i16 gSearchPreviewNumber = 0;
+
+const SearchListState gSearchListState = {gSearchChapters, gSearchNumbers, SEARCH_ROW_CAPACITY, &gSearchSelection,
+                                          &gSearchListTop, &gSearchPreviewChapter, &gSearchPreviewNumber};
 
 // Objects of scene 16.
 enum : i16 {

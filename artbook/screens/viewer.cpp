@@ -24,6 +24,31 @@ bool slideShowRuns() {
     return (gAppState.flags & VIEWER_AUTO_ADVANCE) && !(gAppState.flags & VIEWER_PAUSED);
 }
 
+u8 handleViewerTabKey(QVEvent* event) {
+    if (gAppState.index == 0) return showNextWork(event);
+    gAppState.panels ^= PANEL_TOOL_PALETTE;
+    QVshowWindow(WINDOW_TOOL_PALETTE, (gAppState.panels & PANEL_TOOL_PALETTE) ? 1 : 0);
+    if (gAppState.cursorShown == 1) {
+        QVhideCursor();
+        gAppState.cursorShown = 0;
+    } else {
+        pf::setCursor(pf::arrowCursor());
+        QVshowCursor();
+        gAppState.cursorShown = 1;
+    }
+    return 1;
+}
+
+// The viewer's flags outlive the viewer, so only a dialog opened in the viewer or its
+// overview restarts its show.
+u8 resumeViewerSlides(QVEvent* event) {
+    if (!slideShowRuns()) return 1;
+    QVEvent resume = *event;
+    resume.code = EV_VIEWER_RESUME_SLIDES;
+    QVpostEvent(&resume, 0);
+    return 1;
+}
+
 static void startSlideTimer() {
     QVsetTimerSeconds(SLIDE_TIMER, gAppState.slideSeconds);
 }

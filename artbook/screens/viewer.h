@@ -9,27 +9,7 @@
 
 #include <array>
 
-// ---- Modes and flags (gAppState.mode, .flags) ----------------------------------------------
-
-enum : i16 {
-    VIEWER_MODE_NONE = -1,
-    VIEWER_MODE_CHAPTER = 0,
-    VIEWER_MODE_ALL = 1,
-    VIEWER_MODE_RANDOM = 2,
-    VIEWER_MODE_DIGEST = 3,
-    VIEWER_MODE_BOOKMARKS = 4,
-    VIEWER_MODE_POEMS = 5,
-    VIEWER_MODE_SEARCH = 6,
-    VIEWER_MODE_COLLECTION = 7,
-    VIEWER_MODE_PERIOD = 8,
-};
-
-enum : u16 {
-    VIEWER_AUTO_ADVANCE = 0x01,
-    VIEWER_OVERVIEW = 0x04,
-    VIEWER_STOP_AT_END = 0x08,
-    VIEWER_PAUSED = 0x10,
-};
+// ---- Slide show ------------------------------------------------------------------------------
 
 // True while the slide show runs: auto-advance on and not paused.
 bool slideShowRuns();

@@ -3,7 +3,6 @@
 #include "artbook/types/scroll_list.h"
 
 #include "artbook/screen.h"
-#include "artbook/screens/search.h"
 #include "artbook/types/kit.h"
 #include "platform/text.h"
 
@@ -142,7 +141,7 @@ static bool rowInBuffer(const QVObject* obj, const ScrollState* s, i32 r) {
 }
 
 static i16 searchChapterOf(i32 r) {
-    return (r >= 1 && r <= SEARCH_ROW_CAPACITY) ? gSearchChapters[r - 1] : 0;
+    return (r >= 1 && r <= gSearchListState.rowCapacity) ? gSearchListState.chapters[r - 1] : 0;
 }
 
 // Row r's text, at most P4 bytes, zero-ended in out; empty for a row the buffer lacks.
@@ -156,7 +155,8 @@ static void copyRowText(const QVObject* obj, const ScrollState* s, i32 r, char o
 static QVColor rowColour(const QVObject* obj, i32 r) {
     if (!isSearchList(obj)) return kWhite;
     if (searchChapterOf(r) == 0) return kWhite;
-    if (gSearchSelection != 0 && r == gSearchSelection) return kRed;
+    i16 selection = *gSearchListState.selection;
+    if (selection != 0 && r == selection) return kRed;
     return kBlack;
 }
 
@@ -204,7 +204,7 @@ static void drawList(QVObject* obj, ScrollState* s) {
         copyRowText(obj, s, r, text);
         drawRowText(obj, text, drawnRow(obj, s, k), rowStyle(obj, rowColour(obj, r)));
     }
-    if (isSearchList(obj)) gSearchListTop = s->topRow;
+    if (isSearchList(obj)) *gSearchListState.listTop = s->topRow;
 }
 
 static void pressRow(QVObject* obj, ScrollState* s, i32 x, i32 y) {
@@ -218,15 +218,15 @@ static void pressRow(QVObject* obj, ScrollState* s, i32 x, i32 y) {
         if (obj->eventCode == 0) return;
         if (isSearchList(obj)) {
             if (searchChapterOf(r) == 0) return;
-            gSearchPreviewChapter = gSearchChapters[r - 1];
-            gSearchPreviewNumber = gSearchNumbers[r - 1];
-            gSearchListTop = s->topRow;
+            *gSearchListState.previewChapter = gSearchListState.chapters[r - 1];
+            *gSearchListState.previewNumber = gSearchListState.numbers[r - 1];
+            *gSearchListState.listTop = s->topRow;
         }
         HWND wnd = QVgetWindowHandle(obj->window);
         blitTinted(windowBackBuffer(obj->window), wnd, 0, &row, &kPlainWhite);
         u32 source = objectNumber(obj);
         QVEvent event = {obj->eventCode, 0, 0, i32(source), r, 0};
-        if (isSearchList(obj)) gSearchSelection = i16(r);
+        if (isSearchList(obj)) *gSearchListState.selection = i16(r);
         QVpostEvent(&event, source);
         return;
     }

@@ -8,6 +8,22 @@ enum : u16 { SEARCH_LIST_IMAGE = 2553 };
 
 u8 handleScrollList(u32 msg, u32 arg, i32 x, i32 y, u32* userWord, QVObject* obj);
 
+// ---- What the search list shows and writes back -----------------------------------------------
+
+// The work search's state that its list reads and writes: each row's work (row r at index
+// r - 1, rowCapacity rows), the selection, the top row and the previewed work. The work search
+// defines it over its own globals.
+struct SearchListState {
+    i16* chapters;
+    i16* numbers;
+    i16 rowCapacity;
+    i16* selection;
+    i16* listTop;
+    i16* previewChapter;
+    i16* previewNumber;
+};
+extern const SearchListState gSearchListState;
+
 // ---- The list's globals ----------------------------------------------------------------------
 
 extern QVDIB* gSearchListBackground;

@@ -22,6 +22,10 @@ const Layer kLayers[] = {{"platform", 0}, {"records", 1}, {"framework", 1}, {"ar
 // and no other layer reaches them at all.
 const char* const kBackendFolders[] = {"platform/headless/", "platform/sdl/"};
 
+// Sources of the application below its screens: the music and the object types reach a screen
+// only through the tables the screens fill.
+const char* const kBelowScreens[] = {"artbook/music.", "artbook/types/"};
+
 struct HostHeader {
     const char* prefix;
     const char* allowedIn;  // a folder or one source
@@ -77,6 +81,8 @@ std::string includeFault(const std::string& source, const std::string& header, b
         bool sharedCode = !inAny(source, kBackendFolders, std::size(kBackendFolders));
         if (sharedCode && inAny(path, kBackendFolders, std::size(kBackendFolders)))
             return "a backend's header in the window system's shared code";
+        if (inAny(source, kBelowScreens, std::size(kBelowScreens)) && startsWith(path, "artbook/screens/"))
+            return "a screen's header below the screens";
         return "";
     }
     if (to->level >= from->level) return "header of a layer above or beside";
@@ -101,6 +107,13 @@ TEST(Layering, TheRulesTellAllowedIncludesFromFaults) {
         {"platform/headless/headless.h", "platform/backend_internal.h", false, ""},
         {"platform/headless/headless_backend.cpp", "platform/headless/dialog_driver.h", false, ""},
         {"framework/jpeg.cpp", "jpeglib.h", true, ""},
+        {"artbook/music.cpp", "artbook/app_state.h", false, ""},
+        {"artbook/screens/search.cpp", "artbook/types/scroll_list.h", false, ""},
+        {"artbook/screens/viewer.cpp", "artbook/screens/chronology.h", false, ""},
+        {"artbook/music.cpp", "artbook/screens/viewer.h", false, "a screen's header below the screens"},
+        {"artbook/music.h", "artbook/screens/chronology.h", false, "a screen's header below the screens"},
+        {"artbook/types/scroll_list.cpp", "artbook/screens/search.h", false, "a screen's header below the screens"},
+        {"artbook/types/kit.cpp", "../screens/poems.h", false, "header outside the layers"},
         {"platform/text.cpp", "ft2build.h", true, ""},
         {"artbook/types/kit.cpp", "platform/winsys_internal.h", false, "internal header of platform"},
         {"framework/windows.cpp", "platform/internal.h", false, "internal header of platform"},
