@@ -235,7 +235,8 @@ static void playOpeningStills(const u8* musicPath) {
                 shown = 3;
             }
         }
-        if (QVgetTick() <= deadline) {
+        // No hold before still 1: the clock may still be in its first tick.
+        if (shown > 0 && QVgetTick() <= deadline) {
             holdUntilAfter(deadline);
             continue;
         }

@@ -57,7 +57,9 @@ bool startWindows(int desktopWidth, int desktopHeight) {
     if (!gDesktop) return false;
     gLayoutSerial++;
     gDamage.clear();
-    gLastPresentMs = 0;
+    // What the program draws in its first frame of time goes out at once, with the first
+    // wait or present: a start shows its first picture, not the empty windows before it.
+    gLastPresentMs = clockMs();
     markDamage(desktopRect());
     return true;
 }

@@ -21,6 +21,11 @@ static uint32_t gWakeEvent = 0;  // the event wake pushes; 0 until registered
 
 static SDL_Cursor* gArrow = nullptr;
 static std::map<const CursorResource*, SDL_Cursor*> gCursors;  // made once per resource
+// Until the window first shows something the pointer's look waits, and only the last one
+// asked for is made: a start that hides the pointer loads no cursor for it.
+static const CursorResource* gWantedCursor = nullptr;
+static bool gWantedVisible = true;
+static bool gCursorWaiting = false;
 
 static SDL_AudioDeviceID gAudio = 0;
 static AudioMixProc gMix = nullptr;
@@ -108,11 +113,10 @@ static bool openWindow(const Options& options, int* depth) {
         gWindow = SDL_CreateWindow("", bounds.x, bounds.y, mode.w, mode.h, SDL_WINDOW_BORDERLESS);
     }
     if (!gWindow) return false;
-    gShownSurface = SDL_GetWindowSurface(gWindow);
-    if (!gShownSurface) return false;
-    SDL_FillRect(gShownSurface, nullptr, 0);
-    SDL_UpdateWindowSurface(gWindow);
-    return true;
+    // Nothing is sent yet (nor shown again on an exposure): the first present takes the
+    // whole desktop, with what the program drew by then.
+    gShownSurface = nullptr;
+    return SDL_GetWindowSurface(gWindow) != nullptr;
 }
 
 static void closeWindow() {
@@ -215,6 +219,7 @@ static void audioCallback(void*, Uint8* stream, int len) {
 static void stopAudio();
 
 static void stop() {
+    gCursorWaiting = false;
     stopAudio();
     for (auto& entry : gCursors) SDL_FreeCursor(entry.second);
     gCursors.clear();
@@ -322,6 +327,8 @@ static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect
     }
 }
 
+static void applyWaitingCursor();
+
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
     SDL_Surface* target = SDL_GetWindowSurface(gWindow);
@@ -334,6 +341,7 @@ static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (areas.empty()) return;
     for (const SDL_Rect& a : areas) copyArea(desktop, target, a);
     SDL_UpdateWindowSurfaceRects(gWindow, areas.data(), int(areas.size()));
+    applyWaitingCursor();
 }
 
 static SDL_Cursor* hostCursor(const CursorResource* c) {
@@ -354,11 +362,29 @@ static SDL_Cursor* hostCursor(const CursorResource* c) {
     return cursor;
 }
 
+static void applyCursor(const CursorResource* cursor, bool visible) {
+    if (visible) {
+        SDL_Cursor* c = hostCursor(cursor);
+        if (c) SDL_SetCursor(c);
+    }
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
 static void setCursor(const CursorResource* cursor, bool visible) {
     if (!gWindow) return;
-    SDL_Cursor* c = hostCursor(cursor);
-    if (c) SDL_SetCursor(c);
-    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    if (!gShownSurface) {
+        gWantedCursor = cursor;
+        gWantedVisible = visible;
+        gCursorWaiting = true;
+        return;
+    }
+    applyCursor(cursor, visible);
+}
+
+static void applyWaitingCursor() {
+    if (!gCursorWaiting) return;
+    gCursorWaiting = false;
+    applyCursor(gWantedCursor, gWantedVisible);
 }
 
 static void warpCursor(int x, int y) {
