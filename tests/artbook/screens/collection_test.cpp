@@ -12,16 +12,19 @@ namespace {
 
 enum : i16 { PAGE_PICTURE = 1, TO_PAGE_1 = 2, TO_PAGE_2 = 3, HELP = 5, LEFT_LABEL = 19, RIGHT_LABEL = 20 };
 
-// The items' regions of the page pictures, in the 800 x 600 design.
+// The items' regions of the page pictures and the places of their drawn labels, in the
+// 800 x 600 design.
 struct ItemArea {
     i16 item;
     RECT area;  // left, top, right, bottom
+    POINT label;
 };
 const ItemArea kItemAreas[] = {
-    {1, {21, 54, 328, 396}},   {2, {50, 400, 232, 564}},  {3, {616, 97, 733, 533}},
-    {4, {333, 0, 610, 346}},   {5, {336, 427, 553, 576}}, {6, {81, 60, 347, 536}},
-    {7, {623, 220, 782, 353}}, {8, {581, 25, 726, 209}},  {9, {388, 108, 554, 332}},
-    {10, {413, 363, 744, 547}},
+    {1, {21, 54, 328, 396}, {315, 95}},    {2, {50, 400, 232, 564}, {203, 525}},
+    {3, {616, 97, 733, 533}, {495, 364}},  {4, {333, 0, 610, 346}, {353, 169}},
+    {5, {336, 427, 553, 576}, {258, 443}}, {6, {81, 60, 347, 536}, {241, 549}},
+    {7, {623, 220, 782, 353}, {539, 290}}, {8, {581, 25, 726, 209}, {510, 20}},
+    {9, {388, 108, 554, 332}, {435, 75}},  {10, {413, 363, 744, 547}, {442, 549}},
 };
 
 class CollectionScreen : public StartedArtBookTest {
@@ -52,9 +55,8 @@ protected:
             EXPECT_EQ(obj->hitRect.top, a.area.top + shift_y());
             EXPECT_EQ(obj->hitRect.right, a.area.right + shift_x());
             EXPECT_EQ(obj->hitRect.bottom, a.area.bottom + shift_y());
-            const QVObjectDef& def = gScenes[SCENE_COLLECTION - 1].objects[object - 1];
-            EXPECT_EQ(obj->drawRect.left, def.x);
-            EXPECT_EQ(obj->drawRect.top, def.y);
+            EXPECT_EQ(obj->drawRect.left, a.label.x + shift_x());
+            EXPECT_EQ(obj->drawRect.top, a.label.y + shift_y());
         }
         EXPECT_EQ(objectShown(TO_PAGE_1), page == 2);
         EXPECT_EQ(objectShown(TO_PAGE_2), page == 1);

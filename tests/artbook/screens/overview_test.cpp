@@ -37,9 +37,9 @@ protected:
             EXPECT_EQ(objectState(cell, QV_STATE_ENABLED), 0) << "cell " << k;
             return;
         }
-        u8 path[CONTENT_PATH_SIZE];
-        buildContentPath(PATH_THUMBNAIL, chapter, number, path);
-        EXPECT_EQ(objectPicture(cell), std::string(reinterpret_cast<char*>(path + 1), path[0])) << "cell " << k;
+        char path[32];
+        std::snprintf(path, sizeof path, "DAT\\%02d\\S\\%03d.BMP", chapter, number);
+        EXPECT_EQ(objectPicture(cell), std::string(gBaseDir) + path) << "cell " << k;
         EXPECT_EQ(objectState(cell, QV_STATE_ENABLED), 1) << "cell " << k;
     }
 };

@@ -10,6 +10,7 @@
 #include "tests/artbook/content_fixture.h"
 #include "tests/artbook/started_fixture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -51,11 +52,13 @@ inline bool slideTimerRuns() {
     return gTimers[0].interval != 0;
 }
 
-// The path of an artwork picture below the content folder, as the viewer builds it.
+// The path of an artwork picture below the content folder: DAT\cc\LLO\nnn.JPG on the
+// 1024 x 768 canvas, DAT\cc\LO\nnn.JPG on 800 x 600, DAT\cc\O\nnn.JPG on 640 x 480.
 inline std::string artworkPath(i16 chapter, i16 number) {
-    u8 path[CONTENT_PATH_SIZE];
-    buildContentPath(PATH_ARTWORK, chapter, number, path);
-    return std::string(reinterpret_cast<const char*>(path + 1), path[0]);
+    const char* size = gDisplayMode == QV_DISPLAY_1024X768 ? "LLO" : gDisplayMode == QV_DISPLAY_800X600 ? "LO" : "O";
+    char path[64];
+    std::snprintf(path, sizeof path, "DAT\\%02d\\%s\\%03d.JPG", chapter, size, number);
+    return std::string(gBaseDir) + path;
 }
 
 class ViewerTest : public StartedArtBookTest {

@@ -18,12 +18,20 @@ namespace {
 
 enum : i16 { PAGE_PICTURE = 1, PREVIOUS = 2, NEXT = 3, BOX = 10, LABEL = 20, FIRST_CELL = 21 };
 
+// The nine pages of 28 cells: the chapters' 30, 53, 70 and 49 works, each chapter from a page
+// of its own.
+struct IndexPage {
+    int chapter, firstNumber, cells;
+};
+const IndexPage kPages[9] = {{1, 1, 28}, {1, 29, 2},  {2, 1, 28}, {2, 29, 25}, {3, 1, 28},
+                             {3, 29, 28}, {3, 57, 14}, {4, 1, 28}, {4, 29, 21}};
+
 TEST(VisualIndexPages, EveryWorkHasOneCellAndEachChapterStartsOnItsOwnPage) {
     std::set<WorkId> seen;
-    const int filled[INDEX_PAGE_COUNT] = {28, 2, 28, 25, 28, 28, 14, 28, 21};
     for (int page = 1; page <= INDEX_PAGE_COUNT; page++) {
         SCOPED_TRACE(page);
-        int chapter = gIndexPageChapter[page - 1];
+        const IndexPage& expected = kPages[page - 1];
+        EXPECT_EQ(gIndexPageChapter[page - 1], expected.chapter);
         int cells = 0;
         for (int k = 0; k < INDEX_CELLS_PER_PAGE; k++) {
             WorkRef w = gIndexPages[page - 1][k];
@@ -32,14 +40,15 @@ TEST(VisualIndexPages, EveryWorkHasOneCellAndEachChapterStartsOnItsOwnPage) {
                 continue;
             }
             cells++;
-            EXPECT_EQ(w.chapter, chapter);
-            EXPECT_EQ(w.number, (page - gIndexFirstPage[chapter - 1]) * 28 + k + 1);
+            EXPECT_EQ(w.chapter, expected.chapter);
+            EXPECT_EQ(w.number, expected.firstNumber + k);
             EXPECT_TRUE(seen.insert(workIdOf(w)).second);
         }
-        EXPECT_EQ(cells, filled[page - 1]);
+        EXPECT_EQ(cells, expected.cells);
     }
-    EXPECT_EQ(seen.size(), size_t(WORK_COUNT));
-    for (int c = 1; c <= CHAPTER_COUNT; c++) EXPECT_EQ(gIndexPageChapter[gIndexFirstPage[c - 1] - 1], c);
+    EXPECT_EQ(seen.size(), size_t(202));
+    const int firstPages[4] = {1, 3, 5, 8};
+    for (int c = 1; c <= 4; c++) EXPECT_EQ(gIndexFirstPage[c - 1], firstPages[c - 1]) << "chapter " << c;
 }
 
 class VisualIndex : public StartedArtBookTest {
@@ -67,7 +76,7 @@ protected:
         EXPECT_EQ(objectPicture(PAGE_PICTURE), contentFile(picture));
         EXPECT_EQ(objectText(LABEL), label);
         for (int k = 0; k < INDEX_CELLS_PER_PAGE; k++) {
-            bool used = gIndexPages[page - 1][k].chapter != 0;
+            bool used = k < kPages[page - 1].cells;
             EXPECT_EQ(objectShown(i16(FIRST_CELL + k)), used) << "cell " << k;
             EXPECT_EQ(objectEnabled(i16(FIRST_CELL + k)), used) << "cell " << k;
         }

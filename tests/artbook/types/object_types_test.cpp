@@ -502,12 +502,14 @@ TEST_F(ObjectTypes, ChapterBoxListsTheChaptersAndSelectsP1) {
         HWND control = reinterpret_cast<HWND>(obj->images[0]);
         ASSERT_TRUE(pf::isWindow(control));  // made by the first drawing
         EXPECT_EQ(pf::sendMessage(control, pf::CB_GETCOUNT, 0, 0), 4);
-        std::string item;
-        pf::sendMessage(control, pf::CB_GETLBTEXT, 3, reinterpret_cast<intptr_t>(&item));
-        const char* fourth = std::strstr(gChapterNames, "\n");
-        for (int k = 0; k < 2 && fourth; k++) fourth = std::strstr(fourth + 1, "\n");
-        ASSERT_NE(fourth, nullptr);
-        EXPECT_EQ(item + "\n", std::string(fourth + 1));
+        const char* const names[4] = {"◆第一章：青春　夢の始まり", "◆第二章：大正ロマン　憧れと女性",
+                                      "◆第三章：モダンアート　デザイナーの先駆け",
+                                      "◆第四章：漂泊　世界から新しい日本への旅立ち"};
+        for (int k = 0; k < 4; k++) {
+            std::string item;
+            pf::sendMessage(control, pf::CB_GETLBTEXT, uintptr_t(k), reinterpret_cast<intptr_t>(&item));
+            EXPECT_EQ(item, cp932(names[k])) << "item " << k;
+        }
         // Destroyed with the object; the next drawing makes it again with P1's selection.
         send(obj, QV_MSG_DESTROY);
         EXPECT_FALSE(pf::isWindow(control));
