@@ -29,6 +29,7 @@ Surface* createSurface(int width, int height) {
 }
 
 void deleteSurface(Surface* s) {
+    forgetSurface(s);
     delete s;
 }
 
@@ -180,21 +181,33 @@ static void fillSurfaceRect(DC* dc, const Rect& r, Rgb c) {
     touched(dc, r);
 }
 
-void fillRect(DC* dc, const Rect& r, Rgb c) {
-    if (!dc || rectEmpty(r)) return;
+// Fills r (DC coordinates) and adds the surface rectangles it filled to parts.
+static void fillParts(DC* dc, const Rect& r, Rgb c, std::vector<Rect>* parts) {
+    if (rectEmpty(r)) return;
     Rect target = offsetRect(r, dc->origin.x, dc->origin.y);
     for (const Rect& d : drawableRects(dc)) {
         Rect part = intersectRect(target, d);
-        if (!rectEmpty(part)) fillSurfaceRect(dc, part, c & 0xFFFFFF);
+        if (rectEmpty(part)) continue;
+        fillSurfaceRect(dc, part, c & 0xFFFFFF);
+        parts->push_back(part);
     }
+}
+
+void fillRect(DC* dc, const Rect& r, Rgb c) {
+    if (!dc || rectEmpty(r)) return;
+    std::vector<Rect> parts;
+    fillParts(dc, r, c, &parts);
+    noteFilled(dc, offsetRect(r, dc->origin.x, dc->origin.y), parts, c & 0xFFFFFF, false);
 }
 
 void frameRect(DC* dc, const Rect& r, Rgb c) {
     if (!dc || rectEmpty(r)) return;
-    fillRect(dc, Rect{r.left, r.top, r.right, r.top + 1}, c);
-    fillRect(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c);
-    fillRect(dc, Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c);
-    fillRect(dc, Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c);
+    std::vector<Rect> parts;
+    fillParts(dc, Rect{r.left, r.top, r.right, r.top + 1}, c, &parts);
+    fillParts(dc, Rect{r.left, r.bottom - 1, r.right, r.bottom}, c, &parts);
+    fillParts(dc, Rect{r.left, r.top + 1, r.left + 1, r.bottom - 1}, c, &parts);
+    fillParts(dc, Rect{r.right - 1, r.top + 1, r.right, r.bottom - 1}, c, &parts);
+    noteFilled(dc, offsetRect(r, dc->origin.x, dc->origin.y), parts, c & 0xFFFFFF, true);
 }
 
 void fillRegion(DC* dc, const Region* rgn, Rgb c) {
@@ -241,6 +254,7 @@ bool bitBlt(DC* dst, int dx, int dy, int w, int h, DC* src, int sx, int sy) {
     if (from == dst->surface && !rectEmpty(intersectRect(source, target))) {
         pixels = snapshotOf(from, source, &snapshot);
     }
+    std::vector<Rect> parts;
     for (const Rect& d : drawableRects(dst)) {
         Rect part = intersectRect(target, d);
         if (rectEmpty(part)) continue;
@@ -249,7 +263,9 @@ bool bitBlt(DC* dst, int dx, int dy, int w, int h, DC* src, int sx, int sy) {
             std::memcpy(pixelAt(dst->surface, part.left, y), sourceRow(pixels, part.left - shiftX, y - shiftY), bytes);
         }
         touched(dst, part);
+        parts.push_back(part);
     }
+    noteCopied(dst, target, parts, from, shiftX, shiftY);
     return true;
 }
 
@@ -277,16 +293,17 @@ static std::vector<int> sourceTable(int first, int count, int64_t srcStart, int6
     return table;
 }
 
-void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
-                 StretchRowReader readRow, const void* source) {
+std::vector<Rect> stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
+                              StretchRowReader readRow, const void* source) {
+    std::vector<Rect> parts;
     int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
     int64_t sw = int64_t(sr.right) - sr.left, sh = int64_t(sr.bottom) - sr.top;
-    if (!dc || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+    if (!dc || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return parts;
     std::vector<Rect> rects = drawableRects(dc);
-    if (rects.empty()) return;
+    if (rects.empty()) return parts;
     Rect target = offsetRect(dr, dc->origin.x, dc->origin.y);
     Rect box = intersectRect(target, surfaceBounds(dc->surface));
-    if (rectEmpty(box)) return;
+    if (rectEmpty(box)) return parts;
 
     int colFrom, colTo, rowFrom, rowTo;
     std::vector<int> cols = sourceTable(box.left - target.left, box.right - box.left, sr.left, sw, dw,
@@ -309,7 +326,9 @@ void stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect
             }
         }
         touched(dc, part);
+        parts.push_back(part);
     }
+    return parts;
 }
 
 bool unscaledRun(const int* cols, int count) {
@@ -334,7 +353,9 @@ bool stretchBlt(DC* dst, const Rect& dr, DC* src, const Rect& sr) {
     PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
     std::vector<uint32_t> snapshot;
     if (from == dst->surface) pixels = snapshotOf(from, surfaceBounds(from), &snapshot);
-    stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels);
+    std::vector<Rect> parts = stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels);
+    // A stretched copy carries no text along: what it drew over is hidden.
+    noteCopied(dst, offsetRect(dr, dst->origin.x, dst->origin.y), parts, nullptr, 0, 0);
     return true;
 }
 

@@ -477,7 +477,9 @@ DC* getWindowDC(Window* wnd) {
     wnd = liveWindow(wnd);
     if (!wnd || !gDesktop) return nullptr;
     Rect client = clientOnDesktop(wnd);
-    return makeDesktopDC(wnd, Point{client.left, client.top}, clientVisibleRegion(wnd));
+    DC* dc = makeDesktopDC(wnd, Point{client.left, client.top}, clientVisibleRegion(wnd));
+    dc->direct = true;
+    return dc;
 }
 
 void releaseDC(Window* wnd, DC* dc) {

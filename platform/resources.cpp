@@ -1,5 +1,5 @@
 // The program's compiled-in resources: packs registered at start, looked up by id.
-#include "platform.h"
+#include "platform/internal.h"
 
 #include <vector>
 
@@ -33,6 +33,15 @@ static const Entry* findEntry(int id, const Entry* ResourcePack::*list, int Reso
 
 const BitmapResource* findBitmap(int id) {
     return findEntry(id, &ResourcePack::bitmaps, &ResourcePack::bitmapCount);
+}
+
+int bitmapIdOf(const uint8_t* block) {
+    for (const ResourcePack* pack : registeredPacks()) {
+        for (int i = 0; block && pack->bitmaps && i < pack->bitmapCount; ++i) {
+            if (pack->bitmaps[i].dib == block) return pack->bitmaps[i].id;
+        }
+    }
+    return 0;
 }
 
 const CursorResource* findCursor(int id) {

@@ -372,13 +372,15 @@ static void drawRun(DC* dc, int x, int y, const char* text, int len, const Rect*
         int lineY = top + f->size - std::max(1, f->size / 12);
         fillSurface(dc, rects, Rect{startX, lineY, penX, lineY + 1}, dc->textColor);
     }
-    if (dc->surface == desktopSurface()) {
-        Rect drawn{startX, top, std::max(penX, startX + f->size), top + f->size};
-        for (const Rect& r : rects) {
-            Rect part = intersectRect(drawn, r);
-            if (!rectEmpty(part)) markDamage(part);
-        }
+    Rect drawn{startX, top, std::max(penX, startX + f->size), top + f->size};
+    std::vector<Rect> parts;
+    for (const Rect& r : rects) {
+        Rect part = intersectRect(drawn, r);
+        if (rectEmpty(part)) continue;
+        if (dc->surface == desktopSurface()) markDamage(part);
+        parts.push_back(part);
     }
+    noteText(dc, parts, text, len);
 }
 
 bool textOut(DC* dc, int x, int y, const char* text, int len) {

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/backend_internal.h"
+#include "platform/drawn.h"
 
 #include <functional>
 #include <string>
@@ -96,5 +97,6 @@ bool currentMessageBox(std::string* text, std::string* caption);
 // Content paths opened so far, in order, as given.
 const std::vector<std::string>& openedFiles();
 void clearOpenedFiles();
+// What was drawn where: platform/drawn.h.
 
 }  // namespace pf

@@ -17,18 +17,18 @@
 #include <fstream>
 #include <sstream>
 
-static bool fail(std::string* message, const std::string& text) {
+bool fail(std::string* message, const std::string& text) {
     *message = text;
     return false;
 }
 
-static bool number(const JourneyLine& line, size_t k, long* out, std::string* message) {
+bool number(const JourneyLine& line, size_t k, long* out, std::string* message) {
     if (k >= line.words.size() || !parseNumber(line.words[k], out))
         return fail(message, "a number is expected at word " + std::to_string(k + 1));
     return true;
 }
 
-static bool compare(const std::string& what, long actual, long expected, std::string* message) {
+bool compare(const std::string& what, long actual, long expected, std::string* message) {
     if (actual == expected) return true;
     return fail(message, what + " is " + std::to_string(actual) + ", expected " + std::to_string(expected));
 }
@@ -548,7 +548,7 @@ static bool checkPixel(const JourneyLine& line, std::string* message) {
 }
 
 // RRGGBB in hexadecimal, with or without 0x.
-static bool colourWord(const std::string& word, long* out) {
+bool colourWord(const std::string& word, long* out) {
     std::string digits = word.rfind("0x", 0) == 0 ? word.substr(2) : word;
     if (digits.size() != 6 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
     *out = std::strtol(digits.c_str(), nullptr, 16);
@@ -688,6 +688,8 @@ static const CheckRow kChecks[] = {
     {"objects", checkObjects},       {"gain", checkGain},           {"volumes", checkVolumes},
     {"volume", checkVolumeAt},       {"exit", checkExit},
     {"event", checkEvent},           {"events", checkEvent},        {"count", checkCount},
+    {"text", runDrawnCheck},         {"box", runDrawnCheck},        {"drawn", runDrawnCheck},
+    {"list", runDrawnCheck},         {"pane", runDrawnCheck},
 };
 
 bool runCheck(const JourneyLine& line, std::string* message) {

@@ -66,3 +66,14 @@ void monkeyInsideModal();
 
 // Runs one "expect" line; false with a message that names what differed.
 bool runCheck(const JourneyLine& line, std::string* message);
+// The checks of what the screen shows (texts, boxes, drawings straight on a window, the
+// scroll list's rows and the text pane's lines).
+bool runDrawnCheck(const JourneyLine& line, std::string* message);
+
+// The checks' words: each false result sets the message.
+bool fail(std::string* message, const std::string& text);
+// A number at word k.
+bool number(const JourneyLine& line, size_t k, long* out, std::string* message);
+bool compare(const std::string& what, long actual, long expected, std::string* message);
+// RRGGBB in hexadecimal, with or without 0x.
+bool colourWord(const std::string& word, long* out);

@@ -46,6 +46,18 @@
 //     text)
 //   expect transition K ... window N left L top T right R bottom B duration TICKS|LOW HIGH
 //   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
+//   expect text X Y W H "T1" "T2"... | text object N "T1"... | text ... none (exactly the texts
+//     standing on the screen there, top to bottom; those drawn over are gone, those copied
+//     from a back buffer are there)
+//   expect box X Y W H RRGGBB ["TEXT"] (a box of that colour exactly there, its text in it)
+//   expect drawn K bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]
+//     (the K-th from the last drawing made straight on a window since cleartrace: hover
+//     images, frames, copies, full-text boxes; at: where on the desktop)
+//   expect list N row K "TEXT" normal|hovered|selected|heading | list N row K none (the K-th
+//     visible row as the screen shows it) | list N tooltip "TEXT" X Y W H | list N tooltip
+//     none (the full-text box up, its text and where) | pane N lines COUNT | pane N first
+//     "TEXT" | pane N last "TEXT" (the lines the pane shows) | list|pane N bar 0|1 (both
+//     arrows of the bar on the screen)
 //   expect same A B | differ A B (snapshot names, or .png files beside the script)
 //   expect exit STATUS (once the program has ended)
 #include "journey.h"
@@ -588,6 +600,7 @@ static void startProgram() {
     gSetup.options.args.push_back(folder + "/");
     prepareProfile();
     pf::init(gSetup.options);
+    pf::recordDrawing(true);
     prepareProfile();
     pf::WindowClass probe;
     probe.name = "JOURNEYPROBE";
@@ -818,6 +831,7 @@ static bool runLine(const JourneyLine& line, std::string* message) {
         QVclearTrace();
         gTraceClearedAt = QVgetTick();
         pf::headless::clearGainHistory();
+        pf::clearWindowDrawings();
         return true;
     }
     if (w[0] == "dialog") return runDialogCommand(line, message);
