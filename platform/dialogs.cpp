@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace pf {
 
@@ -385,16 +386,36 @@ static void paintCheckMark(DC* dc, const Rect& box) {
     }
 }
 
+// The radio circle, 12 pixels across like the era's: o the outer ring, i the inner ring, w
+// the inside, x the dot of a checked button. The rings are shaded as the check box's sunken
+// edge is, dark above and to the left of the diagonal, light below and to the right.
+static const char* const kRadioMark[] = {
+    "....oooo....",
+    "..ooiiiioo..",
+    ".oiiwwwwiio.",
+    ".oiwwwwwwio.",
+    "oiwwwxxwwwio",
+    "oiwwxxxxwwio",
+    "oiwwxxxxwwio",
+    "oiwwwxxwwwio",
+    ".oiwwwwwwio.",
+    ".oiiwwwwiio.",
+    "..ooiiiioo..",
+    "....oooo....",
+};
+
 static void paintRadioMark(DC* dc, const Rect& box, bool checked, bool enabled) {
-    int c2 = kMarkSize - 1;  // twice the centre
-    for (int y = 0; y < kMarkSize; ++y) {
-        for (int x = 0; x < kMarkSize; ++x) {
-            int dx = 2 * x - c2, dy = 2 * y - c2, d = dx * dx + dy * dy;
+    int size = int(std::size(kRadioMark));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            char part = kRadioMark[y][x];
+            bool upperLeft = x + y < size - 2;
             Rgb colour;
-            if (d > c2 * c2) continue;
-            if (d > (c2 - 4) * (c2 - 4)) colour = dx + dy < 0 ? kShadowEdge : kHighlightEdge;
-            else colour = enabled ? rgb(255, 255, 255) : kFaceColour;
-            if (checked && d <= 16) colour = enabled ? kDarkEdge : kGreyText;
+            if (part == 'o') colour = upperLeft ? kShadowEdge : kHighlightEdge;
+            else if (part == 'i') colour = upperLeft ? kDarkEdge : kFaceColour;
+            else if (part == 'x' && checked) colour = enabled ? kDarkEdge : kGreyText;
+            else if (part == 'w' || part == 'x') colour = enabled ? rgb(255, 255, 255) : kFaceColour;
+            else continue;
             fillRect(dc, Rect{box.left + x, box.top + y, box.left + x + 1, box.top + y + 1}, colour);
         }
     }

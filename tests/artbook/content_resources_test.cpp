@@ -278,6 +278,57 @@ TEST(ProgramDialogs, EveryTextFitsItsControl) {
     }
 }
 
+// Where a static text or a check box's or radio button's text is drawn, in pixels of the dialog's client.
+pf::Rect textInk(const pf::DialogItemTemplate& item, pf::DC* dc) {
+    const uint32_t SS_ALIGN = 3, SS_CENTER = 1, SS_RIGHT = 2;
+    pf::Rect r = pf::dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+    int width = pf::measureText(dc, item.text, int(std::strlen(item.text))).x;
+    int left = r.left;
+    if (std::strcmp(item.className, "BUTTON") == 0) left += pf::kMarkLabelLeft;
+    else if ((item.style & SS_ALIGN) == SS_CENTER) left = (r.left + r.right - width) / 2;
+    else if ((item.style & SS_ALIGN) == SS_RIGHT) left = r.right - width;
+    return pf::Rect{left, r.top, left + width, r.bottom};
+}
+
+// No text runs up to another control beside it or to the dialog's edge: at least 3 pixels
+// lie between, in the window system's dialog units and text widths.
+TEST(ProgramDialogs, EveryTextKeepsClearOfItsNeighboursAndTheEdges) {
+    const uint32_t kTypeMask = 0xF, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4,
+                   BS_AUTORADIOBUTTON = 9;
+    const int kGap = 3;
+    for (int id = 129; id <= 133; ++id) {
+        const pf::DialogTemplate* t = pf::findDialog(id);
+        ASSERT_NE(t, nullptr) << id;
+        pf::Font* font = pf::createFont(t->fontName, pf::dialogFontPixels(t->fontSize), 400, false, false);
+        pf::DC* dc = pf::createMemoryDC();
+        pf::selectFont(dc, font);
+        pf::Rect client = pf::dialogUnitsToPixels(0, 0, t->cx, t->cy);
+        for (int k = 0; k < t->itemCount; ++k) {
+            const pf::DialogItemTemplate& item = t->items[k];
+            uint32_t type = item.style & kTypeMask;
+            bool marked = std::strcmp(item.className, "BUTTON") == 0 &&
+                          (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                           type == BS_AUTORADIOBUTTON);
+            if (std::strcmp(item.className, "STATIC") != 0 && !marked) continue;
+            pf::Rect ink = textInk(item, dc);
+            EXPECT_GE(ink.left, client.left + kGap) << "dialog " << id << " item " << k + 1;
+            EXPECT_LE(ink.right, client.right - kGap) << "dialog " << id << " item " << k + 1;
+            for (int j = 0; j < t->itemCount; ++j) {
+                if (j == k) continue;
+                const pf::DialogItemTemplate& other = t->items[j];
+                pf::Rect o = pf::dialogUnitsToPixels(other.x, other.y, other.cx, other.cy);
+                if (o.bottom <= ink.top || o.top >= ink.bottom) continue;  // another row
+                bool clear = o.left >= ink.right + kGap || o.right + kGap <= ink.left;
+                EXPECT_TRUE(clear) << "dialog " << id << ": item " << k + 1 << "'s text (x " << ink.left << " to "
+                                   << ink.right << ") and item " << j + 1 << " (x " << o.left << " to " << o.right
+                                   << ")";
+            }
+        }
+        pf::deleteDC(dc);
+        pf::deleteFont(font);
+    }
+}
+
 TEST(ProgramDialogs, ControlsWithTheirIdsAndPlaces) {
     for (const ControlCase& c : kControls) {
         const pf::DialogTemplate* t = pf::findDialog(c.dialog);

@@ -463,6 +463,47 @@ TEST_F(DialogTest, DrawnInThePlainGreyStyle) {
     EXPECT_EQ(gCancelEdge, pf::rgb(255, 255, 255));     // a raised edge, light on the left
 }
 
+// Each row of a radio button's mark as the screen shows it: its leftmost and rightmost pixel
+// that is not the dialog's face, -1 for a row with none. The outer ring is drawn in edge
+// colours all round, so these are the circle's outline.
+std::vector<std::pair<int, int>> gMarkRows[2];
+
+void noteRadioMarks(pf::Window* dlg) {
+    for (int k = 0; k < 2; ++k) {
+        pf::Rect r = pf::windowRect(pf::getDlgItem(dlg, 5 + k));
+        gMarkRows[k].clear();
+        for (int y = r.top; y < r.bottom; ++y) {
+            std::pair<int, int> row{-1, -1};
+            for (int x = r.left; x < r.left + pf::kMarkSize; ++x) {
+                if (desktopPixel(x, y) == kFace) continue;
+                if (row.first < 0) row.first = x - r.left;
+                row.second = x - r.left;
+            }
+            if (row.first >= 0) gMarkRows[k].push_back(row);
+        }
+    }
+}
+
+// Checked or not, the circle is round and whole: symmetric left to right and top to bottom,
+// no row of a single stray pixel, no row wider than its neighbour by more than two pixels a
+// side, and as high as it is wide.
+TEST_F(DialogTest, RadioCirclesAreRoundWithoutStrayPixels) {
+    gOnInit = [](pf::Window* dlg) { pf::sendDlgItemMessage(dlg, 5, pf::BM_SETCHECK, 1, 0); };
+    ASSERT_EQ(run({call(noteRadioMarks), press(2)}), pf::IDCANCEL);
+    for (const auto& rows : gMarkRows) {
+        ASSERT_GE(rows.size(), 10u);
+        int width = rows[rows.size() / 2].second - rows[rows.size() / 2].first + 1;
+        EXPECT_EQ(int(rows.size()), width);
+        int axis = rows[0].first + rows[0].second;
+        for (size_t y = 0; y < rows.size(); ++y) {
+            EXPECT_EQ(rows[y].first + rows[y].second, axis) << "row " << y;
+            EXPECT_EQ(rows[y], rows[rows.size() - 1 - y]) << "row " << y;
+            EXPECT_GT(rows[y].second, rows[y].first + 1) << "row " << y << " is a lone pixel or two";
+            if (y > 0) EXPECT_LE(std::abs(rows[y].first - rows[y - 1].first), 2) << "row " << y;
+        }
+    }
+}
+
 // ---- Ownership and the loop --------------------------------------------------------------
 
 std::vector<uint32_t> gOwnerSeen;
