@@ -186,31 +186,33 @@ u8 stepChronologyPage(QVEvent* event) {
     return 1;
 }
 
-// A new period always starts its narration, whether one was playing or not.
-u8 selectChronologyPeriod(QVEvent* event) {
-    i32 period = i32(event->p1) - FIRST_PERIOD_BUTTON + 1;
-    if (period < 1 || period > LAST_PERIOD) return 1;
+// A new period always starts at its first slide with its narration, whether one was playing
+// or not.
+static void startPeriod(i16 period, QVEvent* event) {
     QVsetTimerSeconds(1, 0);
-    gPeriod = i16(period);
+    gPeriod = period;
     gPeriodSlide = 1;
     gNarrationOn = 0;
     toggleChronologyNarration(event);
     drawChronologyPage();
+}
+
+u8 selectChronologyPeriod(QVEvent* event) {
+    i32 period = i32(event->p1) - FIRST_PERIOD_BUTTON + 1;
+    if (period < 1 || period > LAST_PERIOD) return 1;
+    startPeriod(i16(period), event);
     return 1;
 }
 
-// On: the music is kept to come back to (the chronology's own track after a narration) and
-// the period's narration queued. Off: that music queued again.
+// The narrations one after another, the page following each new period; after the last, the
+// introduction with music.
 u8 continueNarrationChain(QVEvent* event) {
     if (gPeriod < LAST_PERIOD) {
-        gPeriod++;
-        QVsetTimerSeconds(1, 0);
-        gChronologyPage = chronologyPageOfPeriod(gPeriod);
-        gPeriodSlide = 1;
-        gNarrationOn = 0;
-    } else {
-        resetChronologyToIntroduction(1);
+        gChronologyPage = chronologyPageOfPeriod(i16(gPeriod + 1));
+        startPeriod(i16(gPeriod + 1), event);
+        return 1;
     }
+    resetChronologyToIntroduction(1);
     toggleChronologyNarration(event);
     drawChronologyPage();
     return 1;
@@ -222,6 +224,8 @@ u8 resumePeriodSlides(QVEvent*) {
     return 1;
 }
 
+// On: the music is kept to come back to (the chronology's own track after a narration) and
+// the period's narration queued. Off: that music queued again.
 u8 toggleChronologyNarration(QVEvent*) {
     QVstopSoundChannel(MUSIC_CHANNEL);
     if (gNarrationOn == 0) {
