@@ -288,8 +288,8 @@ static void finishScreen(Canvas& c, u32 scene, const int* skip) {
 
 // The bottom bar, with the music, help, menu and volume buttons, from this line down.
 static const int BAR_TOP = 548;
-// Titles: centred at the top, or at the top left on the screens whose caption box takes the
-// top right (or, on the poems, the space below).
+// Titles: centred at the top, or at the top left where a caption box takes the top right (on
+// the poems the title stands above theirs).
 static const pf::Rect kTitleTop{200, 8, 600, 48};
 static const pf::Rect kTitleLeft{20, 8, 360, 50};
 
@@ -333,8 +333,8 @@ struct Background {
     const char* title;
     pf::Rect titleRect;
     int skip[SKIPPED_OBJECTS];  // the buttons and labels the screen hides on this page
-    const char* const* text;    // the page's own text, or null
-    pf::Point textAt;
+    const char* const* text = nullptr;  // the page's own text, or none
+    pf::Point textAt = {0, 0};
 };
 
 static const Background kBackgrounds[] = {
