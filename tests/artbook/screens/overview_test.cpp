@@ -1,6 +1,7 @@
 // The thumbnail overview: the page and page count of every mode, paging with wrap (across the
 // chapters in play-all), the label that counts pages on its own, the cells and the pick.
 #include "tests/artbook/screens/viewer_fixture.h"
+#include "tests/artbook/screens/played_effects.h"
 
 #include "artbook/screens/art_book.h"
 #include "artbook/screens/search.h"
@@ -175,6 +176,7 @@ TEST_F(OverviewTest, ACellWithoutAWorkIsEmptyAndDisabled) {
 TEST_F(OverviewTest, APickedCellOpensTheSingleViewThere) {
     openOverview(VIEWER_MODE_CHAPTER, 2, 14);
     ASSERT_EQ(gAppState.overviewFirst, 11);
+    recordPlayedEffects();
     dispatch(EV_OVERVIEW_THUMBNAIL, OVERVIEW_FIRST_CELL + 2);
     EXPECT_EQ(gCurrentScene, SCENE_VIEWER);
     EXPECT_EQ(gAppState.index, 13);
@@ -182,7 +184,7 @@ TEST_F(OverviewTest, APickedCellOpensTheSingleViewThere) {
     EXPECT_EQ(gAppState.flags & VIEWER_OVERVIEW, 0);
     EXPECT_TRUE(slideTimerRuns());
     EXPECT_EQ(objectState(OVERVIEW_PAGE_LABEL, QV_STATE_VISIBLE), 0);
-    EXPECT_EQ(QVgetObject(VIEWER_PICTURE)->transition, 0);
+    EXPECT_TRUE(gPlayedEffects.empty());  // shown as it is, without a transition
     EXPECT_NE(gRecordFile, 0);
 }
 

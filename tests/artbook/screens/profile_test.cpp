@@ -5,6 +5,7 @@
 #include "artbook/codes.h"
 #include "artbook/handlers.h"
 #include "tests/artbook/content_fixture.h"
+#include "tests/artbook/screens/played_effects.h"
 #include "tests/artbook/screens/screen_driver.h"
 
 #include <gtest/gtest.h>
@@ -85,24 +86,17 @@ TEST_F(Profile, ThePhotoNumberCarriesOverToTheNextPage) {
 }
 
 TEST_F(Profile, TimedChangesAlternateTwoTransitionsAndPageStepsDoNotAdvanceThem) {
-    struct Expected {
-        i16 effect;
-        i16 variant;
-        i16 speed;
-    };
-    const Expected changes[] = {{1, 1, 1}, {4, 2, 0}, {1, 1, 1}, {4, 2, 0}};
-    QVEvent timer = {QV_EVENT_TIMER + 1, SCENE_PROFILE, SCENE_PROFILE, 0, 0, 0};
-    for (const Expected& e : changes) {
-        advanceProfilePhoto(&timer);
-        const QVObject* photo = QVgetObject(PHOTO);
-        ASSERT_NE(photo, nullptr);
-        EXPECT_EQ(photo->transition & 0xFF, e.effect);
-        EXPECT_EQ(photo->transition >> 8, e.variant);
-        EXPECT_EQ(photo->transitionSpeed, e.speed);
-        QVrunUntilIdle();
+    // The column wipe and the block dissolve, each played once per change.
+    const PlayedEffect changes[] = {{1, 1, 1}, {4, 2, 0}, {1, 1, 1}, {4, 2, 0}};
+    recordPlayedEffects();
+    for (const PlayedEffect& e : changes) {
+        photoTimer();
+        EXPECT_EQ(gPlayedEffects, std::vector<PlayedEffect>{e});
         // A page step shows its photo without a transition and leaves the alternation alone.
+        gPlayedEffects.clear();
         dispatch(EV_PROFILE_PAGE, gProfilePage == 1 ? NEXT : PREVIOUS);
-        EXPECT_EQ(QVgetObject(PHOTO)->transition, 0);
+        EXPECT_TRUE(gPlayedEffects.empty());
+        gPlayedEffects.clear();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "artbook/handlers.h"
 #include "artbook/music.h"
 #include "platform/headless/headless.h"
+#include "tests/artbook/screens/played_effects.h"
 #include "tests/artbook/screens/screen_driver.h"
 
 #include <gtest/gtest.h>
@@ -60,19 +61,15 @@ TEST_F(Prologue, EachSlideArrivesWithTheTransitionOfItsNumber) {
         {2, 1, 2, 1}, {3, 4, 2, 0}, {4, 1, 1, 1}, {5, 1, 2, 1},  {6, 4, 2, 0},  {7, 1, 1, 1},
         {8, 1, 2, 1}, {9, 4, 2, 0}, {10, 1, 1, 1}, {11, 1, 2, 1}, {12, 4, 2, 0}, {1, 1, 1, 1},
     };
-    QVEvent timer = {QV_EVENT_TIMER + 1, SCENE_PROLOGUE, SCENE_PROLOGUE, 0, 0, 0};
+    recordPlayedEffects();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.slide);
-        advancePrologueSlide(&timer);
-        const QVObject* slide = QVgetObject(SLIDE);
-        ASSERT_NE(slide, nullptr);
+        gPlayedEffects.clear();
+        dispatch(QV_EVENT_TIMER + 1);
         EXPECT_EQ(gPrologueSlide, r.slide);
         EXPECT_EQ(objectPicture(SLIDE), contentFile(slidePath(r.slide)));
-        EXPECT_EQ(slide->transition & 0xFF, r.effect);
-        EXPECT_EQ(slide->transition >> 8, r.variant);
-        EXPECT_EQ(slide->transitionSpeed, r.speed);
+        EXPECT_EQ(gPlayedEffects, (std::vector<PlayedEffect>{{r.effect, r.variant, r.speed}}));
         EXPECT_EQ(gTimers[0].interval, 7 * 60);
-        QVrunUntilIdle();
     }
 }
 

@@ -2,6 +2,7 @@
 // texts (byte for byte, bounded on damaged records), the help overlay in both views and the
 // slide-settings dialog.
 #include "tests/artbook/screens/viewer_fixture.h"
+#include "tests/artbook/screens/played_effects.h"
 
 #include "artbook/screens/chronology.h"
 #include "platform/headless/dialog_driver.h"
@@ -220,10 +221,11 @@ TEST_F(CaptionTest, HelpStopsTheShowAndLeavesOnlyHelpReturnAndQuit) {
         EXPECT_EQ(objectState(object, QV_STATE_ENABLED), usable ? 1 : 0) << object;
     }
     EXPECT_EQ(objectState(VIEWER_CLICK_AREA, QV_STATE_ENABLED), 0);
+    recordPlayedEffects();
     pressHelp(false);
     EXPECT_EQ(gWorkId, shown);
     EXPECT_EQ(objectPicture(VIEWER_PICTURE), picture);
-    EXPECT_EQ(QVgetObject(VIEWER_PICTURE)->transition, 0);
+    EXPECT_TRUE(gPlayedEffects.empty());  // shown as it is, without a transition
     EXPECT_TRUE(slideTimerRuns());
     EXPECT_EQ(objectState(PALETTE_NEXT, QV_STATE_ENABLED), 1);
     EXPECT_EQ(objectState(VIEWER_CLICK_AREA, QV_STATE_ENABLED), 1);

@@ -1,6 +1,7 @@
 // The work viewer: the lists of its modes, stepping with wrap and stop-at-end, the entry from
 // every source screen, showing a work, the slide timer, pause, the pointer and the return.
 #include "tests/artbook/screens/viewer_fixture.h"
+#include "tests/artbook/screens/played_effects.h"
 
 #include "artbook/music.h"
 #include "artbook/screens/art_book.h"
@@ -329,44 +330,45 @@ TEST_F(ViewerShowTest, AChapterShowStartsOnItsTitleAndWipesInItsFirstWork) {
     EXPECT_EQ(objectState(VIEWER_CAPTION_LINE_1, QV_STATE_VISIBLE), 0);
 
     QVEvent tick = eventIn(SCENE_VIEWER, QV_EVENT_TIMER + 1);
+    recordPlayedEffects();
     showNextWork(&tick);
-    const QVObject* picture = QVgetObject(VIEWER_PICTURE);
-    EXPECT_EQ(picture->transition & 0xFF, QV_EFFECT_INTERLACE_WIPE);
-    EXPECT_EQ(picture->transition >> 8, 1);
     EXPECT_EQ(gAppState.firstTransitionPending, 0);
     EXPECT_EQ(gWorkId, 1);
     EXPECT_TRUE(slideTimerRuns());
     QVredrawScene();
     QVrunUntilIdle();
+    // Work 1 comes in by the column wipe.
+    EXPECT_EQ(gPlayedEffects, (std::vector<PlayedEffect>{{1, 1, 1}}));
     EXPECT_TRUE(windowShown(WINDOW_CAPTION_STRIP));
     EXPECT_TRUE(windowShown(WINDOW_DATA_CARD));
     EXPECT_FALSE(windowShown(WINDOW_TOOL_PALETTE));
 
+    gPlayedEffects.clear();
     showNextWork(&tick);
-    EXPECT_EQ(QVgetObject(VIEWER_PICTURE)->transition, 0);
+    QVredrawScene();
+    EXPECT_TRUE(gPlayedEffects.empty());
     EXPECT_EQ(objectPicture(VIEWER_PICTURE), artworkPath(1, 2));
 }
 
 TEST_F(ViewerShowTest, DigestStylesAndPlayAllWipesAlternate) {
     enterFrom(SCENE_TOP_MENU, EV_MENU_DIGEST, 8);
     QVEvent next = eventIn(SCENE_VIEWER, EV_VIEWER_NEXT, PALETTE_NEXT);
-    struct Expected {
-        i16 effect, variant, speed;
-    };
-    for (Expected e : {Expected{1, 1, 1}, {1, 2, 1}, {4, 2, 0}, {1, 1, 1}}) {
+    // The digest: column wipe, row wipe, block dissolve, and round again; play-all: column and
+    // row wipes in turn.
+    recordPlayedEffects();
+    for (PlayedEffect e : {PlayedEffect{1, 1, 1}, {1, 2, 1}, {4, 2, 0}, {1, 1, 1}}) {
+        gPlayedEffects.clear();
         showNextWork(&next);
-        const QVObject* picture = QVgetObject(VIEWER_PICTURE);
-        EXPECT_EQ(picture->transition & 0xFF, e.effect) << gAppState.index;
-        EXPECT_EQ(picture->transition >> 8, e.variant) << gAppState.index;
-        EXPECT_EQ(picture->transitionSpeed, e.speed) << gAppState.index;
         QVredrawScene();
+        EXPECT_EQ(gPlayedEffects, std::vector<PlayedEffect>{e}) << gAppState.index;
     }
 
     enterFrom(SCENE_TOP_MENU, EV_MENU_PLAY_ALL, 6);
     for (i16 variant : {1, 2, 1}) {
+        gPlayedEffects.clear();
         showNextWork(&next);
-        EXPECT_EQ(QVgetObject(VIEWER_PICTURE)->transition, (variant << 8) | QV_EFFECT_INTERLACE_WIPE);
         QVredrawScene();
+        EXPECT_EQ(gPlayedEffects, (std::vector<PlayedEffect>{{1, variant, 1}})) << gAppState.index;
     }
 }
 
