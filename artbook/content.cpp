@@ -20,6 +20,12 @@ static i32 narrationNumber(i16 n) {
     return n > 100 ? n - 100 : n;
 }
 
+// Opening still n of the canvas's set.
+static int formatOpeningStillPath(i16 n, char* text, size_t size) {
+    const char* set = gDisplayMode == QV_DISPLAY_1024X768 ? "LLO" : "LO";
+    return std::snprintf(text, size, "%s%s\\%s\\%s\\%03d.JPG", gBaseDir, "RES", "OPEN", set, n);
+}
+
 // The path of kind into text (size bytes); its length, or -1 for a kind without a format.
 // A result of size or more means the path was cut.
 static int formatContentPath(i16 kind, i16 n, i32 sub, char* text, size_t size) {
@@ -57,13 +63,15 @@ static int formatContentPath(i16 kind, i16 n, i32 sub, char* text, size_t size) 
     }
 }
 
-bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]) {
+// Every content path is made here, so none passes the size a path may have: the kind's path
+// or, for kind 0, the opening still n.
+static bool buildCheckedPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]) {
     std::memset(out, 0, CONTENT_PATH_SIZE);
     // The record-file form has no length byte; the counted form keeps its zero byte too.
     bool counted = kind != PATH_RECORD_FILE;
     char* text = reinterpret_cast<char*>(counted ? out + 1 : out);
     size_t room = counted ? CONTENT_PATH_SIZE - 1 : CONTENT_PATH_SIZE;
-    int length = formatContentPath(kind, n, sub, text, room);
+    int length = kind == 0 ? formatOpeningStillPath(n, text, room) : formatContentPath(kind, n, sub, text, room);
     if (length < 0 || size_t(length) >= room) {
         // A long base folder would be cut to a path of some other file: refuse it whole.
         std::memset(out, 0, CONTENT_PATH_SIZE);
@@ -73,17 +81,40 @@ bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]) {
     return true;
 }
 
+bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]) {
+    if (kind == 0) {  // not a kind of the table
+        std::memset(out, 0, CONTENT_PATH_SIZE);
+        return false;
+    }
+    return buildCheckedPath(kind, n, sub, out);
+}
+
+bool buildOpeningStillPath(i16 n, u8 out[CONTENT_PATH_SIZE]) {
+    return buildCheckedPath(0, n, 0, out);
+}
+
 void checkContentFolder() {
     std::string folder = gBaseDir;
     if (const char* problem = pf::folderProblem(gBaseDir)) {
         pf::reportProblem("content folder \"" + folder + "\" " + problem + "; no content is shown");
         return;
     }
-    // The profile pictures have the longest paths.
+    // What the paths made for the files say: the profile pictures have the longest, the
+    // record files the shortest.
     u8 path[CONTENT_PATH_SIZE];
+    std::string limit = std::to_string(CONTENT_PATH_SIZE - 2) + " bytes";
+    if (!buildContentPath(PATH_RECORD_FILE, 1, 0, path)) {
+        pf::reportProblem("content folder \"" + folder + "\" is too long: every file's path in it would pass " +
+                          limit + "; no content is shown");
+        return;
+    }
     if (!buildContentPath(PATH_PROFILE_PICTURE, 99, 999, path)) {
-        pf::reportProblem("content folder \"" + folder + "\" is too long: its files' paths would pass " +
-                          std::to_string(CONTENT_PATH_SIZE - 1) + " bytes; no content is shown");
+        pf::reportProblem("content folder \"" + folder + "\" is too long for some of its files: those whose paths would pass " +
+                          limit + " are not shown");
+        return;
+    }
+    if (!pf::folderListable(gBaseDir)) {
+        pf::reportProblem("content folder \"" + folder + "\" cannot be listed: a name in it is found only as the program writes it, in capitals");
     }
 }
 

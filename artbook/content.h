@@ -42,6 +42,9 @@ bool buildContentPath(i16 kind, i16 n, i32 sub, u8 out[CONTENT_PATH_SIZE]);
 // One line on the standard error stream when the content folder does not exist, cannot be
 // read or is too long for the content paths; the program goes on without its files.
 void checkContentFolder();
+// The path of opening still n (1..5) for the canvas, RES\OPEN\LLO or LO\nnn.JPG, counted; false,
+// with an empty path, when it would pass the size a path may have.
+bool buildOpeningStillPath(i16 n, u8 out[CONTENT_PATH_SIZE]);
 // Replaces every "rtn" in a zero-terminated text by one carriage return, in place; a null
 // text, or one when no scratch memory is to be had, is left unchanged.
 void convertLineMarkers(char* text);

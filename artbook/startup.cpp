@@ -192,15 +192,10 @@ static void holdUntilAfter(QVTick deadline) {
     pf::waitUntil((uint64_t(deadline) + 1) * 17, true);
 }
 
-static void stillPath(int n, char* out, size_t size) {
-    const char* folder = gDisplayMode == QV_DISPLAY_1024X768 ? "LLO" : "LO";
-    std::snprintf(out, size, "%s%s\\%s\\%s\\%03d.JPG", gBaseDir, "RES", "OPEN", folder, n);
-}
-
 static void showStill(int n, const u8* musicPath) {
-    char path[300];
-    stillPath(n, path, sizeof path);
-    QVDIB* dib = QVloadJPEG(path);
+    u8 path[CONTENT_PATH_SIZE];
+    if (!buildOpeningStillPath(i16(n), path)) return;
+    QVDIB* dib = QVloadJPEG(reinterpret_cast<const char*>(path + 1));
     if (!dib) return;
     RECT canvas = canvasRect();
     RECT placed;

@@ -128,10 +128,16 @@ const char* folderProblem(const char* path) {
     std::string host = resolvePath(named.c_str());
     if (host.empty()) return "does not exist";
     if (!isFolder(host)) return "is not a folder";
-    DIR* dir = opendir(host.c_str());
-    if (!dir) return "cannot be read";
+    return access(host.c_str(), X_OK) == 0 ? nullptr : "cannot be searched";
+}
+
+bool folderListable(const char* path) {
+    std::string named = path ? path : "";
+    while (named.size() > 1 && (named.back() == '\\' || named.back() == '/')) named.pop_back();
+    DIR* dir = opendir(resolvePath(named.c_str()).c_str());
+    if (!dir) return false;
     closedir(dir);
-    return access(host.c_str(), R_OK | X_OK) == 0 ? nullptr : "cannot be read";
+    return true;
 }
 
 // ---- Whole-file calls ----

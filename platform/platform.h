@@ -447,9 +447,12 @@ long readFile(int fd, void* buffer, long count);
 // origin 0 set, 1 current, 2 end; the new position or -1.
 long seekFile(int fd, long offset, int origin);
 bool closeFile(int fd);
-// Why the content folder at path cannot be used ("does not exist", "is not a folder",
-// "cannot be read"), or null when it can.
+// Why no file below the content folder at path can be opened ("does not exist", "is not a
+// folder", "cannot be searched"), or null when files can be.
 const char* folderProblem(const char* path);
+// Whether the folder's names can be read: without that a name in it is found only as it
+// is written, not in another letter case.
+bool folderListable(const char* path);
 // Reads a whole file; false when it does not open, a read fails or it does not fit in memory.
 bool readWholeFile(const char* path, std::vector<uint8_t>* out);
 // A stdio stream for a content path (for library decoders), null when missing.

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +105,9 @@ TEST_F(ContentPaths, AnUnusableContentFolderIsReportedOnce) {
     root.write("ok/x", "");
     std::string deep = root.path + "/" + std::string(240 - root.path.size(), 'd') + "/";
     std::filesystem::create_directories(deep);
+    // Its record files' paths, the shortest, pass 255 bytes too.
+    std::string deeper = root.path + "/" + std::string(250 - root.path.size(), 'e') + "/";
+    std::filesystem::create_directories(deeper);
     struct FolderCase {
         std::string folder;
         const char* said;  // in the one line, or null for none
@@ -110,7 +117,8 @@ TEST_F(ContentPaths, AnUnusableContentFolderIsReportedOnce) {
         {root.at("OK\\"), nullptr},  // any letter case, either separator
         {root.at("missing/"), "does not exist"},
         {root.at("plain/"), "is not a folder"},
-        {deep, "too long"},
+        {deep, "too long for some of its files: those whose paths would pass 254 bytes are not shown"},
+        {deeper, "too long: every file's path in it would pass 254 bytes; no content is shown"},
     };
     for (const FolderCase& c : kCases) {
         SCOPED_TRACE(c.folder);
@@ -329,5 +337,65 @@ TEST(CollectionItemRegions, TheItemsOfAPageLieApartOnThePage) {
         int page = (item - 1) / 5;
         for (int other = page * 5 + 1; other < item; other++)
             EXPECT_FALSE(overlaps(r, gCollectionItemRegions[other - 1])) << "items " << other << " and " << item;
+    }
+}
+
+// A folder that can be searched but not listed, as the user who runs the program sees it
+// (root sees every folder listable, so the check runs as nobody): its files are found
+// where their names are written as the program writes them, and the line says just that.
+TEST_F(ContentPaths, AFolderThatCannotBeListedIsSaidToFindOnlyExactNames) {
+    TempFolder root;
+    root.write("content/MOK/001.MOK", "records");
+    std::string folder = root.at("content");
+    ASSERT_EQ(chmod(root.path.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(root.at("content/MOK").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(root.at("content/MOK/001.MOK").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+    std::string said = root.at("said.txt");
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0) _exit(4);
+        dup2(out, STDERR_FILENO);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        setBase(folder + "/");
+        checkContentFolder();
+        int fd = pf::openFile((folder + "/MOK\\001.MOK").c_str());
+        _exit(fd >= 0 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the exactly named file did not open";
+    std::string line = root.read("said.txt");
+    EXPECT_NE(line.find("cannot be listed: a name in it is found only as the program writes it, in capitals"),
+              std::string::npos) << line;
+    EXPECT_EQ(line.find("no content is shown"), std::string::npos) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    chmod(folder.c_str(), 0755);
+}
+
+struct StillCase {
+    i32 mode;
+    i16 n;
+    const char* below;
+};
+
+TEST_F(ContentPaths, OpeningStillPathsAreMadeLikeEveryOtherContentPath) {
+    const StillCase kStills[] = {
+        {QV_DISPLAY_1024X768, 1, "RES\\OPEN\\LLO\\001.JPG"},
+        {QV_DISPLAY_800X600, 5, "RES\\OPEN\\LO\\005.JPG"},
+    };
+    for (const StillCase& c : kStills) {
+        gDisplayMode = c.mode;
+        ASSERT_TRUE(buildOpeningStillPath(c.n, out_));
+        EXPECT_EQ(counted(), std::string(kBase) + c.below);
+    }
+    // A folder of 255 to 259 bytes leaves no room for any still's path.
+    for (size_t length : {255u, 259u}) {
+        setBase(std::string(length - 1, 'A') + "\\");
+        std::memset(out_, 0xAA, sizeof out_);
+        EXPECT_FALSE(buildOpeningStillPath(1, out_));
+        EXPECT_EQ(out_[0], 0);
     }
 }
