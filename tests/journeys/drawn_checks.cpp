@@ -126,42 +126,60 @@ static bool checkBox(const JourneyLine& line, std::string* message) {
 
 // ---- Drawings straight on a window ---------------------------------------------------------
 
-// expect drawn K bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]: the
-// K-th drawing from the last (1 the last) made straight on a window since cleartrace, and
-// where on the desktop it was drawn.
-static bool checkDrawn(const JourneyLine& line, std::string* message) {
-    const std::vector<pf::WindowDrawing>& drawings = pf::windowDrawings();
-    long k = 0;
-    if (!number(line, 2, &k, message) || line.words.size() < 4) return fail(message, "drawn K WHAT ... [at X Y W H]");
-    if (k < 1 || size_t(k) > drawings.size())
-        return fail(message, "no drawing " + line.words[2] + ": " + std::to_string(drawings.size()) + " were made");
-    const pf::WindowDrawing& d = drawings[drawings.size() - size_t(k)];
+static std::string rectText(const RECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+           std::to_string(r.bottom - r.top);
+}
+
+// Whether drawing d is what the words from 3 on describe: WHAT [VALUE] [at X Y W H]. An empty
+// string when it is, else what it is.
+static std::string drawingProblem(const pf::WindowDrawing& d, const JourneyLine& line, std::string* message) {
     static const char* const kKinds[] = {"bitmap", "text", "copy", "fill", "frame"};
     std::string kind = kKinds[int(d.kind)];
-    std::string name = "drawing " + line.words[2] + " (" + kind + ")";
-    if (line.words[3] != kind) return fail(message, name + " is not a " + line.words[3]);
+    if (line.words[3] != kind) return "a " + kind;
     size_t next = 4;
     long value = 0;
     if (kind == "bitmap" || kind == "fill" || kind == "frame") {
         bool read = next < line.words.size() &&
                     (kind == "bitmap" ? parseNumber(line.words[next], &value) : colourWord(line.words[next], &value));
-        if (!read) return fail(message, kind + " needs its " + (kind == "bitmap" ? "id" : "colour RRGGBB"));
+        if (!read) return *message = kind + " needs its " + (kind == "bitmap" ? "id" : "colour RRGGBB");
         long actual = kind == "bitmap" ? d.bitmapId : long(d.colour);
         char text[40];
         std::snprintf(text, sizeof text, kind == "bitmap" ? "%ld" : "%06lX", actual);
-        if (actual != value) return fail(message, name + " is of " + text);
+        if (actual != value) return "a " + kind + " of " + text;
         next++;
     } else if (kind == "text") {
-        if (next >= line.words.size()) return fail(message, "text needs its text");
-        if (d.text != toCp932(line.words[next])) return fail(message, name + " is \"" + d.text + "\"");
+        if (next >= line.words.size()) return *message = "text needs its text";
+        if (d.text != toCp932(line.words[next])) return "the text \"" + d.text + "\"";
         next++;
     }
-    if (next == line.words.size()) return true;
+    if (next == line.words.size()) return "";
     RECT r;
-    if (line.words[next] != "at" || !rectangleAt(line, next + 1, &r, message)) return fail(message, "at X Y W H");
-    if (d.rect.left == r.left && d.rect.top == r.top && d.rect.right == r.right && d.rect.bottom == r.bottom) return true;
-    return fail(message, name + " is at " + std::to_string(d.rect.left) + " " + std::to_string(d.rect.top) + " " +
-                             std::to_string(d.rect.right - d.rect.left) + " " + std::to_string(d.rect.bottom - d.rect.top));
+    if (line.words[next] != "at" || !rectangleAt(line, next + 1, &r, message)) return *message = "at X Y W H";
+    bool same = d.rect.left == r.left && d.rect.top == r.top && d.rect.right == r.right && d.rect.bottom == r.bottom;
+    return same ? "" : "a " + kind + " at " + rectText(d.rect);
+}
+
+// expect drawn K|any bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]:
+// the K-th drawing from the last (1 the last), or any one, made straight on a window since
+// cleartrace (of the last 64), and where on the desktop it was drawn.
+static bool checkDrawn(const JourneyLine& line, std::string* message) {
+    const std::vector<pf::WindowDrawing>& drawings = pf::windowDrawings();
+    long k = 0;
+    bool any = line.words.size() > 2 && line.words[2] == "any";
+    if (line.words.size() < 4 || (!any && !number(line, 2, &k, message))) return fail(message, "drawn K|any WHAT ... [at X Y W H]");
+    if (any) {
+        for (const pf::WindowDrawing& d : drawings) {
+            if (drawingProblem(d, line, message).empty()) return true;
+            if (!message->empty()) return false;
+        }
+        return fail(message, "none of the " + std::to_string(drawings.size()) + " drawings is one");
+    }
+    if (k < 1 || size_t(k) > drawings.size())
+        return fail(message, "no drawing " + line.words[2] + ": " + std::to_string(drawings.size()) + " were made");
+    std::string problem = drawingProblem(drawings[drawings.size() - size_t(k)], line, message);
+    if (!message->empty()) return false;
+    return problem.empty() ? true : fail(message, "drawing " + line.words[2] + " is " + problem);
 }
 
 // ---- The scroll list and the text pane -----------------------------------------------------

@@ -50,9 +50,9 @@
 //     standing on the screen there, top to bottom; those drawn over are gone, those copied
 //     from a back buffer are there)
 //   expect box X Y W H RRGGBB ["TEXT"] (a box of that colour exactly there, its text in it)
-//   expect drawn K bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]
-//     (the K-th from the last drawing made straight on a window since cleartrace: hover
-//     images, frames, copies, full-text boxes; at: where on the desktop)
+//   expect drawn K|any bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]
+//     (the K-th from the last drawing made straight on a window since cleartrace, or any of
+//     the last 64: hover images, frames, copies, full-text boxes; at: where on the desktop)
 //   expect list N row K "TEXT" normal|hovered|selected|heading | list N row K none (the K-th
 //     visible row as the screen shows it) | list N tooltip "TEXT" X Y W H | list N tooltip
 //     none (the full-text box up, its text and where) | pane N lines COUNT | pane N first
