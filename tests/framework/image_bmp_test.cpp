@@ -54,6 +54,20 @@ void PrintTo(const Format& f, std::ostream* os) {
 
 constexpr int kWidth = 11;  // crosses byte boundaries at 1 and 4 bits, odd at every depth
 constexpr int kHeight = 3;
+// Bytes of one stored row of kWidth pixels, padded to 4: 11 pixels are 2, 6, 11, 22, 33 and 44
+// bytes at 1, 4, 8, 16, 24 and 32 bits.
+size_t rowBytes(int bitCount) {
+    switch (bitCount) {
+    case 1: return 4;
+    case 4: return 8;
+    case 8: return 12;
+    case 16: return 24;
+    case 24: return 36;
+    default: return 44;
+    }
+}
+// A row of 4 pixels at 24 bits: 12 bytes, already a multiple of 4.
+constexpr size_t kFourPixelRow = 12;
 
 const uint32_t kPalette[8] = {0x102030, 0xF0E0D0, 0x00FF00, 0x808080,
                               0x0A0B0C, 0xFF00FF, 0x123456, 0xFEDCBA};
@@ -93,7 +107,7 @@ std::vector<uint8_t> encodeRows(const Format& f) {
     static const uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
     static const uint32_t k888[3] = {0xFF0000, 0xFF00, 0xFF};
     const uint32_t* masks = f.compression == 3 ? f.masks : f.bitCount == 16 ? k555 : k888;
-    size_t stride = QVdibStride(kWidth, f.bitCount);
+    size_t stride = rowBytes(f.bitCount);
     std::vector<uint8_t> out(stride * kHeight);
     for (int r = 0; r < kHeight; ++r) {
         int y = f.topDown ? r : kHeight - 1 - r;
@@ -153,7 +167,7 @@ TEST_P(BmpFormats, LoadsAsBottomUpDibAndDrawsEveryPixel) {
     EXPECT_EQ(h.biHeight, kHeight);
     EXPECT_EQ(h.biBitCount, f.bitCount);
     EXPECT_EQ(h.biCompression, f.compression);
-    EXPECT_EQ(h.biSizeImage, QVdibStride(kWidth, f.bitCount) * kHeight);
+    EXPECT_EQ(h.biSizeImage, rowBytes(f.bitCount) * kHeight);
     EXPECT_EQ(h.biClrUsed, f.bitCount <= 8 ? (f.fullTable ? 1u << f.bitCount : uint32_t(colourCount(f))) : 0u);
     EXPECT_EQ(dib->owned, 1);
     if (f.headerSize == 12 && f.bitCount <= 8) {  // widened entries keep a zero reserved byte
@@ -205,7 +219,7 @@ class BmpMalformed : public ::testing::TestWithParam<Malformed> {};
 TEST_P(BmpMalformed, IsRefused) {
     BmpFile f;
     f.width = 4, f.height = 4, f.bitCount = 24;
-    f.pixels.assign(QVdibStride(4, 24) * 4, 0x55);
+    f.pixels.assign(kFourPixelRow * 4, 0x55);
     GetParam().damage(f);
     std::vector<uint8_t> bytes = writeBmp(f);
     if (GetParam().offBits) put32(bytes, 10, GetParam().offBits);
@@ -232,7 +246,7 @@ TEST(BmpTruncated, EveryPrefixOfAFileIsSafeAndHeadersMustBeComplete) {
 TEST(BmpTruncated, MissingPixelBytesAreZero) {
     BmpFile f;
     f.width = 4, f.height = 4, f.bitCount = 24;
-    size_t stride = QVdibStride(4, 24);
+    size_t stride = kFourPixelRow;
     f.pixels.assign(stride * 4, 0x77);
     f.pixels.resize(stride + 5);  // one whole stored row and 5 bytes of the next
     std::vector<uint8_t> bytes = writeBmp(f);
@@ -253,7 +267,7 @@ TEST(BmpHeader, SizeImageZeroAndClrUsedZeroAreFilledIn) {
     ASSERT_NE(dib, nullptr);
     QVBitmapInfoHeader h = QVgetDIBHeader(dib);
     EXPECT_EQ(h.biClrUsed, 256u);
-    EXPECT_EQ(h.biSizeImage, QVdibStride(kWidth, 8) * kHeight);
+    EXPECT_EQ(h.biSizeImage, rowBytes(8) * kHeight);
     QVfreeDIB(dib);
 }
 

@@ -296,6 +296,42 @@ TEST(DibStretch, SourceRectangleIsTopDownAndFollowsTheNearestPixelRule) {
     }
 }
 
+// The source column and row of each destination pixel worked out by hand, for a picture
+// stored either way up.
+TEST(DibStretch, HandWorkedColumnsAndRows) {
+    const int w = 6, h = 5;
+    struct Case {
+        Rect sr, dr;
+        std::vector<int> columns, rows;
+    };
+    const Case cases[] = {
+        // 6 x 5 up to 13 x 11.
+        {{0, 0, 6, 5}, {0, 0, 13, 11}, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}, {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4}},
+        // 4 x 2 from (1, 2) up to 9 x 9.
+        {{1, 2, 5, 4}, {0, 0, 9, 9}, {1, 1, 1, 2, 2, 3, 3, 4, 4}, {2, 2, 2, 2, 2, 3, 3, 3, 3}},
+    };
+    for (bool topDown : {false, true}) {
+        DibSpec spec = specFor(kFormats[7], w, h, topDown);  // 24 bits
+        std::vector<uint32_t> values;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) values.push_back(noise(x, y, 11) & 0xFFFFFF);
+        }
+        std::vector<uint8_t> dib = buildDib(spec, values);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (topDown ? "top-down " : "bottom-up ") << "dr " << c.dr.right << "," << c.dr.bottom);
+            Canvas canvas(14, 12);
+            ASSERT_TRUE(drawDib(canvas.dc, c.dr, dib.data(), dib.size(), c.sr));
+            for (int y = 0; y < 12; ++y) {
+                for (int x = 0; x < 14; ++x) {
+                    bool inside = x < int(c.columns.size()) && y < int(c.rows.size());
+                    uint32_t want = inside ? values[size_t(c.rows[size_t(y)]) * w + size_t(c.columns[size_t(x)])] : kBackground;
+                    ASSERT_EQ(canvas.at(x, y), want) << "pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 // ---- Header checks -----------------------------------------------------------------------
 
 TEST(DibParse, LayoutOfTheBlock) {

@@ -466,6 +466,40 @@ TEST(StretchBlt, EveryPixelFollowsTheNearestPixelRule) {
     deleteSurface(source);
 }
 
+// The source column and row of each destination pixel worked out by hand from the nearest-
+// pixel rule (source = left + offset x width / destination width, rounded down).
+TEST(StretchBlt, HandWorkedColumnsAndRows) {
+    struct Case {
+        Rect sr, dr;
+        std::vector<int> columns, rows;
+    };
+    const Case cases[] = {
+        // 4 x 3 up to 9 x 7.
+        {{0, 0, 4, 3}, {0, 0, 9, 7}, {0, 0, 0, 1, 1, 2, 2, 3, 3}, {0, 0, 0, 1, 1, 2, 2}},
+        // 9 x 7 down to 4 x 3 at (2, 3).
+        {{0, 0, 9, 7}, {2, 3, 6, 6}, {0, 2, 4, 6}, {0, 2, 4}},
+        // 3 x 5 from (2, 1) out to 20 x 2.
+        {{2, 1, 5, 6}, {0, 4, 20, 6}, {2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4}, {1, 3}},
+    };
+    Surface* source = patternedSurface(9, 7);
+    DC* src = dcOn(source);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "dr " << c.dr.left << "," << c.dr.top << "," << c.dr.right << "," << c.dr.bottom);
+        Surface* s = plainSurface(20, 16, kBackground);
+        DC* dst = dcOn(s);
+        EXPECT_TRUE(stretchBlt(dst, c.dr, src, c.sr));
+        std::vector<uint32_t> want(20 * 16, kBackground);
+        for (size_t j = 0; j < c.rows.size(); ++j)
+            for (size_t i = 0; i < c.columns.size(); ++i)
+                want[(c.dr.top + j) * 20 + c.dr.left + i] = patternAt(c.columns[i], c.rows[j]);
+        expectPixels(s, want);
+        deleteDC(dst);
+        deleteSurface(s);
+    }
+    deleteDC(src);
+    deleteSurface(source);
+}
+
 TEST(StretchBlt, WithinOneSurfaceReadsTheOriginalPixels) {
     Surface* s = patternedSurface(12, 12);
     std::vector<uint32_t> before = pixelsOf(s);
