@@ -1,10 +1,13 @@
 // The viewer's step on the 1024 x 768 canvas with the sample content: from a click on the
 // palette's next button to the next work's picture on the screen, as a multiple of the bare
 // library's decode of that picture's JPEG file. The viewer decodes the next picture while one
-// is shown; the second figure takes that away before each click, for the steps that find
-// nothing ready (random picks, steps back). Headless by default (real clock); with
-// HANAMO_BENCH_BACKEND=sdl on the SDL backend (under a display, e.g. tools/xvfb-run.sh), where
-// the step starts from the button's event, since the host takes the real clicks.
+// is shown; the one-core figure runs the program, its decode thread and the display's X server
+// on one processor (as on a small or loaded machine); the last figure takes the picture ahead
+// away before each click, for the steps that find nothing ready (random picks, steps back).
+// Headless by default (real clock); with HANAMO_BENCH_BACKEND=sdl on the SDL backend under
+// tools/xvfb-run.sh (which names its X server for the one-core layout), where the step starts
+// from the button's event, since the host takes the real clicks. The program starts once,
+// with the opening clicked through and the show opened without its music fade.
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
 #include "artbook/codes.h"
 #include "artbook/content.h"
@@ -17,12 +20,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+#include <sys/types.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +47,53 @@ bool onSdl() {
     return benchBackend() == pf::BackendKind::Sdl;
 }
 
+// The opening's stills come at once and a click after stills 2 and 4 ends it (clicks on still 1
+// are dropped): the holds that are left take about two seconds in a window.
+QVEffectProc gWipe = nullptr;
+QVEffectProc gDissolve = nullptr;
+bool gInOpening = false;
+
+void clickThroughOpening() {
+    if (!gInOpening) return;
+    HWND main = QVgetWindowHandle(1);
+    pf::postMessage(main, pf::WM_LBUTTONDOWN, 0, 0);
+    pf::postMessage(main, pf::WM_LBUTTONUP, 0, 0);
+}
+
+u8 quickWipe(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect, i16 speed) {
+    u8 result = gWipe(variant, source, target, srcRect, dstRect, gInOpening ? 0 : speed);
+    clickThroughOpening();
+    return result;
+}
+
+u8 quickDissolve(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect, i16 speed) {
+    u8 result = gDissolve(variant, source, target, srcRect, dstRect, speed);
+    clickThroughOpening();
+    return result;
+}
+
+QVHookProc gProgramInitHook = nullptr;
+
+u8 quickInitHook(void* arg) {
+    gWipe = gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn;
+    gDissolve = gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn;
+    gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn = quickWipe;
+    gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn = quickDissolve;
+    gInOpening = true;
+    u8 result = gProgramInitHook(arg);
+    gInOpening = false;
+    gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn = gWipe;
+    gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn = gDissolve;
+    return result;
+}
+
+u8 quickPreInit() {
+    u8 result = preInitApplication();
+    gProgramInitHook = gHooks[QV_HOOK_INIT - 1];
+    QVsetHook(QV_HOOK_INIT, quickInitHook);
+    return result;
+}
+
 bool startProgram() {
     pf::Options options;
     options.backend = benchBackend();
@@ -46,7 +102,7 @@ bool startProgram() {
     options.args = {"-d", sampleFolder()};
     if (!pf::init(options)) return false;
     // Named here, so that the title's start-up and its tables are in the link.
-    gPreInitProc = preInitApplication;
+    gPreInitProc = quickPreInit;
     if (!gScenes) return false;
     return QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
 }
@@ -77,6 +133,7 @@ void clickNext() {
 // A chapter show of chapter 3 (70 works), paused, on work 1 with the palette up.
 bool openPausedShow() {
     QVrunUntilIdle();
+    gAppState.sceneMusic = 0;  // no music fade on the way in
     post(EV_MENU_CHAPTER, 4);
     QVrunUntilIdle();
     post(EV_VIEWER_NEXT, PALETTE_NEXT);
@@ -122,32 +179,79 @@ double bareDecodeSeconds(const std::vector<uint8_t>& bytes) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The program, started once for every figure; false when it could not open the show.
+bool programReady() {
+    static const bool ready = startProgram() && openPausedShow();
+    return ready;
+}
+
+// The one-core layout: every thread of this process and of the X server (tools/xvfb-run.sh
+// names it in HANAMO_XSERVER_PID) on the processor this thread runs on, while it lives.
+struct OneCore {
+    std::vector<std::pair<pid_t, cpu_set_t>> saved;
+    int processors = 0;  // processors the layout uses; 0 when it could not be made
+
+    explicit OneCore(bool withXServer) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        pinThreadsOf("self", one);
+        const char* server = std::getenv("HANAMO_XSERVER_PID");
+        if (withXServer && (!server || !pinThreadsOf(server, one))) return;
+        processors = 1;
+    }
+    ~OneCore() {
+        for (const auto& [tid, mask] : saved) sched_setaffinity(tid, sizeof mask, &mask);
+    }
+    bool pinThreadsOf(const std::string& process, const cpu_set_t& one) {
+        std::error_code error;
+        bool any = false;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + process + "/task", error)) {
+            pid_t tid = pid_t(std::atoi(task.path().filename().c_str()));
+            cpu_set_t mask;
+            if (sched_getaffinity(tid, sizeof mask, &mask) != 0) continue;
+            saved.push_back({tid, mask});
+            any = sched_setaffinity(tid, sizeof one, &one) == 0 || any;
+        }
+        return any;
+    }
+};
+
 void runSteps(benchmark::State& state, bool decodedAhead) {
-    if (!startProgram() || !openPausedShow()) {
+    if (!programReady()) {
         state.SkipWithError("the viewer did not open (no sample content, or no display for SDL?)");
-        pf::shutdown();
         return;
     }
-    double steps = 0, bare = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         if (gAppState.index >= 70) gAppState.index = 1;
         // A look at the work on show, in which the picture ahead is decoded: it does not
         // run beside the bare decode, which then warms the processor for the step as well.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (!decodedAhead) QVdropPrefetchedJPEG();
-        bare += bareDecodeSeconds(fileBytes(nextPictureFile()));
+        double bare = bareDecodeSeconds(fileBytes(nextPictureFile()));
         double took = stepToNextPicture();
         state.SetIterationTime(took);
-        steps += took;
+        ratios.push_back(took / bare);
     }
-    state.counters["x_bare_decode"] = steps / bare;
+    // The median of the pairs: a step and its bare decode see the machine alike.
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["x_bare_decode"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["work"] = double(gAppState.index);
-    QVfinish();
-    pf::shutdown();
 }
 
 void BM_NextClickToPicture(benchmark::State& state) {
     runSteps(state, true);
+}
+
+void BM_NextClickToPictureOnOneCore(benchmark::State& state) {
+    OneCore layout(onSdl());
+    if (layout.processors == 0) {
+        state.SkipWithError("the X server could not be put on this processor (run it under tools/xvfb-run.sh)");
+        return;
+    }
+    runSteps(state, true);
+    state.counters["processors"] = layout.processors;
 }
 
 void BM_NextClickToPictureNothingAhead(benchmark::State& state) {
@@ -155,8 +259,16 @@ void BM_NextClickToPictureNothingAhead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NextClickToPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_NextClickToPictureOnOneCore)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_NextClickToPictureNothingAhead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gCurrentScene != 0) QVfinish();
+    pf::shutdown();
+    return 0;
+}

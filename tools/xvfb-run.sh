@@ -21,5 +21,6 @@ if [ -z "$number" ]; then
   echo "$0: Xvfb did not start" >&2
   exit 1
 fi
-export DISPLAY=":$number" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The server's pid, for benchmarks that put it on a processor of their choosing.
+export DISPLAY=":$number" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} HANAMO_XSERVER_PID=$server
 "$@"

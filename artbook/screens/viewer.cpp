@@ -369,9 +369,12 @@ static void noteNextPicture() {
     entryPicturePath(chapter, index, gPictureAhead);
 }
 
-// Once the work on show is drawn and painted, so that the two decodes do not compete.
+// Once the work on show is drawn and painted, so that the two decodes do not compete; what
+// the step drew goes to the screen first, so that the step is done before the decode ahead
+// takes a processor the program may share with the display.
 void startPictureAhead() {
     if (gPictureAhead[0] == 0) return;
+    pf::present();
     QVprefetchPicture(gPictureAhead);
     gPictureAhead[0] = 0;
 }

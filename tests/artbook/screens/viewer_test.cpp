@@ -442,6 +442,56 @@ TEST_F(ViewerShowTest, TheNextEntrysPictureIsDecodedAheadWhileOneIsShown) {
     }
 }
 
+// What was on the screen when the idle hook had asked for the picture ahead (nothing is
+// drawn in the hook after the ask).
+QVHookProc gViewerIdleHook = nullptr;
+std::string gAheadPath;
+bool gAheadSeen = false;
+pf::Region gPresentedBeforeAhead;
+
+u8 watchedIdleHook(void* arg) {
+    u8 result = gViewerIdleHook(arg);
+    if (!gAheadSeen && QVisJPEGPrefetched(gAheadPath.c_str())) {
+        gAheadSeen = true;
+        gPresentedBeforeAhead = *pf::headless::presentedDamage();
+    }
+    return result;
+}
+
+// Whether every pixel of the desktop that b holds is also in a.
+bool holdsAllOf(const pf::Region& a, const pf::Region& b) {
+    for (int y = 0; y < 768; y++)
+        for (int x = 0; x < 1024; x++)
+            if (pf::ptInRegion(&b, x, y) && !pf::ptInRegion(&a, x, y)) return false;
+    return true;
+}
+
+// A step is done when its presents are: the picture and the panels it repainted are on the
+// screen before the decode ahead may take the processor.
+TEST_F(ViewerShowTest, AStepIsOnTheScreenBeforeThePictureAheadIsDecoded) {
+    enterFrom(SCENE_TOP_MENU, EV_MENU_CHAPTER, 2);  // caption strip and data card wanted
+    dispatch(EV_VIEWER_NEXT, PALETTE_NEXT);  // from the title picture to work 1
+    dispatch(EV_VIEWER_PICTURE, VIEWER_CLICK_AREA);  // the tool palette up
+    ASSERT_EQ(gAppState.index, 1);
+    ASSERT_TRUE(windowShown(WINDOW_TOOL_PALETTE) && windowShown(WINDOW_CAPTION_STRIP) && windowShown(WINDOW_DATA_CARD));
+    gViewerIdleHook = gHooks[QV_HOOK_IDLE - 1];
+    QVsetHook(QV_HOOK_IDLE, watchedIdleHook);
+    gAheadPath = artworkPath(1, 3);
+    gAheadSeen = false;
+    pf::headless::clearPresented();
+    dispatch(EV_VIEWER_NEXT, PALETTE_NEXT);
+    QVsetHook(QV_HOOK_IDLE, gViewerIdleHook);
+    ASSERT_EQ(gAppState.index, 2);
+    ASSERT_TRUE(gAheadSeen);
+    // Nothing the step drew was still to go out: a last present adds nothing.
+    pf::present();
+    EXPECT_TRUE(holdsAllOf(gPresentedBeforeAhead, *pf::headless::presentedDamage()));
+    for (i16 panel : {WINDOW_CAPTION_STRIP, WINDOW_DATA_CARD}) {
+        pf::Rect r = pf::windowRect(QVgetWindowHandle(panel));
+        EXPECT_TRUE(pf::ptInRegion(&gPresentedBeforeAhead, r.left + 10, r.top + 10)) << panel;
+    }
+}
+
 // The works' pictures decoded ahead.
 std::vector<std::string> picturesAhead() {
     std::vector<std::string> found;
