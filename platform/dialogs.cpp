@@ -305,19 +305,21 @@ intptr_t dialogBox(int templateId, Window* owner, DialogProc proc, intptr_t init
     }
     gDialogs.emplace_back(dlg, &state);
     createTemplateControls(dlg, t, state.font);
-    bool ownerWasEnabled = ownerTop && isWindowEnabled(ownerTop);
-    if (ownerWasEnabled) enableWindow(ownerTop, false);
+    // The owner and the program's other windows, as the owner's own pop-ups: only the
+    // dialog takes input meanwhile.
+    std::vector<Window*> disabled = disableTopLevelsBut(dlg);
     Window* first = nextTabStop(dlg, nullptr, false);
     intptr_t focusFirst = sendMessage(dlg, WM_INITDIALOG, reinterpret_cast<uintptr_t>(first), initParam);
     if (!state.done && liveWindow(dlg)) {
         showWindow(dlg, SW_SHOW);
         first = nextTabStop(dlg, nullptr, false);  // the procedure may have changed the controls
         setFocus(focusFirst && first ? first : dlg);
+        paintWhole(dlg);
         runDialogLoop(dlg, &state);
     }
     backend()->endModal(dlg);
     // The owner comes back first, so that activation can pass to it.
-    if (ownerWasEnabled) enableWindow(ownerTop, true);
+    for (Window* w : disabled) enableWindow(w, true);
     destroyWindow(dlg);
     gDialogs.erase(std::find_if(gDialogs.begin(), gDialogs.end(), [&](auto& d) { return d.second == &state; }));
     deleteFont(state.font);

@@ -158,16 +158,6 @@ static Rect layOut(MessageBoxState* box) {
 
 // ---- The box -----------------------------------------------------------------------------
 
-// Every other enabled top-level window of the program, which the box disables meanwhile.
-static std::vector<Window*> disableOthers() {
-    std::vector<Window*> disabled;
-    for (Window* w : topLevelOrder()) {
-        if (isWindowEnabled(w)) disabled.push_back(w);
-    }
-    for (Window* w : disabled) enableWindow(w, false);
-    return disabled;
-}
-
 int messageBox(Window* owner, const char* textCp932, const char* captionCp932, uint32_t flags) {
     (void)flags;  // one OK button whatever the icon
     if (!started()) return IDOK;
@@ -187,12 +177,13 @@ int messageBox(Window* owner, const char* textCp932, const char* captionCp932, u
 
     Window* previousActive = activeWindow();
     Window* previousFocus = focusWindow();
-    std::vector<Window*> disabled = disableOthers();
+    std::vector<Window*> disabled = disableTopLevelsBut(nullptr);
     Window* wnd = createWindow(kBoxClass, box.caption.c_str(), kBoxStyle, WS_EX_TOPMOST, rect, liveWindow(owner));
     if (wnd) {
         setWindowWord(wnd, 0, reinterpret_cast<intptr_t>(&box));
         gBoxes.push_back(&box);
         showWindow(wnd, SW_SHOW);
+        paintWhole(wnd);
         runModalLoop(wnd, &box.done);
         gBoxes.pop_back();
         destroyWindow(wnd);

@@ -395,6 +395,13 @@ void updateWindow(Window* wnd) {
     if (wnd && windowShowing(wnd) && !regionEmpty(&wnd->update)) sendMessage(wnd, WM_PAINT, 0, 0);
 }
 
+void paintWhole(Window* wnd) {
+    if (!liveWindow(wnd)) return;
+    updateWindow(wnd);
+    std::vector<Window*> children = wnd->children;
+    for (Window* c : children) paintWhole(c);
+}
+
 static Window* needingPaintIn(const std::vector<Window*>& list, const Window* filter) {
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Window* w = *it;

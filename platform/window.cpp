@@ -481,6 +481,15 @@ bool isWindowEnabled(const Window* wnd) {
     return w && w->enabled;
 }
 
+std::vector<Window*> disableTopLevelsBut(const Window* modal) {
+    std::vector<Window*> disabled;
+    for (Window* w : topLevelOrder()) {
+        if (w != modal && isWindowEnabled(w)) disabled.push_back(w);
+    }
+    for (Window* w : disabled) enableWindow(w, false);
+    return disabled;
+}
+
 intptr_t getWindowWord(const Window* wnd, int index) {
     const Window* w = liveWindow(wnd);
     if (!w || index < 0 || size_t(index) >= w->words.size()) return 0;

@@ -73,11 +73,17 @@ Window* mainWindow();
 bool windowShowing(const Window* wnd);
 // Activation caused by a click: WA_CLICKACTIVE instead of WA_ACTIVE.
 void activateByClick(Window* wnd);
+// Disables every enabled top-level window but modal, for the time a modal window runs, so
+// that presses on them are dropped as they come; returns them, to be enabled again.
+std::vector<Window*> disableTopLevelsBut(const Window* modal);
 
 // ---- Visible areas, painting and damage (paint.cpp) --------------------------------------
 
 // The client area in desktop coordinates.
 Rect clientOnDesktop(const Window* wnd);
+// Paints wnd and every child of it that waits for paint, at once: a window just shown is
+// seen whole, never as a frame around what was beneath it.
+void paintWhole(Window* wnd);
 // The window rectangle whose client area is client, for a window of that style.
 Rect frameAround(uint32_t style, const Rect& client);
 // Every change of position, size, visibility or z-order goes through here: it notes what

@@ -539,6 +539,68 @@ TEST_F(DialogTest, OwnerIsDisabledWhileOtherWindowsKeepTheirNonInputMessages) {
     EXPECT_EQ(pf::activeWindow(), owner);
 }
 
+// A press on another of the program's windows, taken in while the dialog is up but not
+// handed out before it ends, is dropped all the same: those windows are disabled meanwhile,
+// as the owner is.
+pf::Window* gPalette = nullptr;
+
+TEST_F(DialogTest, APressOnAnyOtherWindowDuringTheDialogIsDroppedAsItComes) {
+    pf::WindowClass wc;
+    wc.name = "OWNER";
+    wc.proc = ownerProc;
+    ASSERT_TRUE(pf::registerClass(wc));
+    static pf::Window* owner;
+    owner = pf::createWindow("OWNER", "owner", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::desktopRect(), nullptr);
+    gPalette = pf::createWindow("OWNER", "palette", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::Rect{0, 0, 40, 200}, owner);
+    ASSERT_NE(gPalette, nullptr);
+    gOwnerSeen.clear();
+    int beeps = hl::beeps();
+    // The press is taken in, left queued, and the dialog ends before its loop looks again.
+    ASSERT_EQ(run({call([](pf::Window* dlg) {
+                  clickAt(pf::Point{20, 100});  // on the palette, outside the dialog
+                  pf::Msg m;
+                  pf::peekMessage(&m, nullptr, pf::WM_USER + 99, pf::WM_USER + 99, false);
+                  pf::sendMessage(dlg, pf::WM_COMMAND, pf::IDOK, 0);
+              })},
+                  owner),
+              pf::IDOK);
+    pf::Msg m;
+    while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
+    EXPECT_EQ(gOwnerSeen, std::vector<uint32_t>{});
+    EXPECT_EQ(hl::beeps(), beeps + 1);
+    EXPECT_TRUE(pf::isWindowEnabled(gPalette));
+    EXPECT_TRUE(pf::isWindowEnabled(owner));
+}
+
+// Posted messages come before paints in the dialog's loop: the dialog and its controls are
+// painted as it is shown, so that no present between shows a frame around what was beneath.
+constexpr uint32_t kPaintProbe = pf::WM_USER + 9;
+bool gDialogUnpainted = false;
+pf::Window* gShownDialog = nullptr;
+
+intptr_t paintProbeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+    if (msg != kPaintProbe) return pf::defWindowProc(wnd, msg, wParam, lParam);
+    gDialogUnpainted = pf::getUpdateRect(gShownDialog, nullptr);
+    for (int id = 1; id <= 9; ++id) gDialogUnpainted |= pf::getUpdateRect(pf::getDlgItem(gShownDialog, id), nullptr);
+    return 0;
+}
+
+TEST_F(DialogTest, IsPaintedWholeBeforeItsLoopDeliversAnything) {
+    pf::WindowClass wc;
+    wc.name = "PAINTPROBE";
+    wc.proc = paintProbeProc;
+    ASSERT_TRUE(pf::registerClass(wc));
+    static pf::Window* probe;
+    probe = pf::createWindow("PAINTPROBE", "", pf::WS_POPUP, 0, pf::Rect{0, 0, 8, 8}, nullptr);
+    gOnInit = [](pf::Window* dlg) {
+        gShownDialog = dlg;
+        pf::postMessage(probe, kPaintProbe, 0, 0);
+    };
+    gDialogUnpainted = true;
+    ASSERT_EQ(run({press(1)}), pf::IDOK);
+    EXPECT_FALSE(gDialogUnpainted);
+}
+
 TEST_F(DialogTest, RunsBeforeAnyWindowExists) {
     ASSERT_TRUE(pf::windowsInZOrder().empty());
     EXPECT_EQ(run({press(1)}), pf::IDOK);

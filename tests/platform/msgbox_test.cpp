@@ -80,8 +80,13 @@ pf::Point okButtonCentre() {
     return pf::Point{origin.x + gBoxSeen.client.right / 2, origin.y + gBoxSeen.client.bottom - 23};
 }
 
+// Whether the box still waited for its paint when a message posted before it was handled.
+constexpr uint32_t kUnpaintedProbe = pf::WM_USER + 9;
+bool gBoxUnpainted = false;
+
 intptr_t probeProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     if (msg == kProbe) noteBox();
+    if (msg == kUnpaintedProbe) gBoxUnpainted = pf::getUpdateRect(frontWindow(), nullptr);
     if (msg == kClickOkProbe || msg == kOkMissProbe) {
         noteBox();
         pf::Point ok = okButtonCentre();
@@ -135,6 +140,16 @@ TEST_F(MessageBoxTest, LoopDeliversPostedMessagesButWithholdsOtherWindowsInput) 
     scheduleClick(0, 5, 5);
     pump();
     EXPECT_EQ(countSeen(main, pf::WM_LBUTTONDOWN), 1);
+}
+
+// Posted messages come before paints in the box's loop: the box is painted as it is shown,
+// so that no present between shows its frame around what was beneath.
+TEST_F(MessageBoxTest, ABoxIsPaintedWholeBeforeItsLoopDeliversAnything) {
+    pf::postMessage(main, kUnpaintedProbe, 0, 0);
+    hl::schedule(10, keyEvent(pf::VK_RETURN, true));
+    gBoxUnpainted = true;
+    EXPECT_EQ(pf::messageBox(main, "text", "caption", pf::MB_OK), pf::IDOK);
+    EXPECT_FALSE(gBoxUnpainted);
 }
 
 TEST_F(MessageBoxTest, BoxIsDrawnCentredWithCaptionAndText) {
