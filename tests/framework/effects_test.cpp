@@ -395,46 +395,39 @@ TEST_F(Effects, SpiralWalksRingsClockwiseAndCopiesEachBlockOnce) {
     }
 }
 
-TEST_F(Effects, SpiralRingsLastTheirSpeedEach) {
-    QVTick start = QVgetTick();
-    ASSERT_TRUE(run(8, 1, RECT{0, 0, 64, 48}, 5));
-    QVTick elapsed = QVgetTick() - start;
-    EXPECT_GE(elapsed, 3u * 4);  // three rings, each at least speed - 1 ticks
-    EXPECT_LE(elapsed, 3u * 5 + 1);
-}
-
+// How long an effect waits at a speed, on the tick clock: waits -1 leaves the count unchecked.
 TEST_F(Effects, SpeedsSetTheWaitsOnTheTickClock) {
     struct Case {
+        const char* name;
+        i16 effect;
+        u16 variant;
+        RECT rect;
         u16 speed;
         int waits;
         QVTick minTicks, maxTicks;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {60, 0, 0, 0}, {1, 7, 6, 7}, {59, 7, 7 * 58, 7 * 59}};
+    const Case cases[] = {
+        // Slide-in: seven waits between its eight steps, none at speeds 0 and 60.
+        {"slide_in_0", 3, 1, {0, 0, 64, 16}, 0, 0, 0, 0},
+        {"slide_in_60", 3, 1, {0, 0, 64, 16}, 60, 0, 0, 0},
+        {"slide_in_1", 3, 1, {0, 0, 64, 16}, 1, 7, 6, 7},
+        {"slide_in_59", 3, 1, {0, 0, 64, 16}, 59, 7, 7 * 58, 7 * 59},
+        // The spiral's three rings, each at least speed - 1 ticks.
+        {"spiral_rings", 8, 1, {0, 0, 64, 48}, 5, -1, 3 * 4, 3 * 5 + 1},
+        // The menu's column wipe at speed 1: about four hundred ticks.
+        {"menu_wipe", 1, 1, {0, 0, 800, 600}, 1, 400, 399, 401},
+        // The dissolve waits after every block: 8-pixel blocks, 2 x 1 cells of 16.
+        {"dissolve_blocks", 4, 3, {0, 0, 64, 32}, 1, 16 * 2, 31, 33},
+    };
     for (const Case& c : cases) {
         QVclearEffectTrace();
         QVTick start = QVgetTick();
-        ASSERT_TRUE(run(3, 1, RECT{0, 0, 64, 16}, c.speed));
+        ASSERT_TRUE(run(c.effect, c.variant, c.rect, c.speed)) << c.name;
         QVTick elapsed = QVgetTick() - start;
-        EXPECT_EQ(waits(), c.waits) << c.speed;
-        EXPECT_GE(elapsed, c.minTicks) << c.speed;
-        EXPECT_LE(elapsed, c.maxTicks) << c.speed;
+        if (c.waits >= 0) EXPECT_EQ(waits(), c.waits) << c.name;
+        EXPECT_GE(elapsed, c.minTicks) << c.name;
+        EXPECT_LE(elapsed, c.maxTicks) << c.name;
     }
-}
-
-TEST_F(Effects, TheMenuWipeAtSpeedOneLastsAboutFourHundredTicks) {
-    QVTick start = QVgetTick();
-    ASSERT_TRUE(run(1, 1, RECT{0, 0, 800, 600}, 1));
-    QVTick elapsed = QVgetTick() - start;
-    EXPECT_GE(elapsed, 399u);
-    EXPECT_LE(elapsed, 401u);
-    EXPECT_EQ(waits(), 400);
-}
-
-TEST_F(Effects, DissolveWaitsAfterEveryBlock) {
-    QVTick start = QVgetTick();
-    ASSERT_TRUE(run(4, 3, RECT{0, 0, 64, 32}, 1));  // 8-pixel blocks: 2 x 1 cells
-    EXPECT_EQ(waits(), 16 * 2);
-    EXPECT_GE(QVgetTick() - start, 31u);
 }
 
 TEST_F(Effects, ClicksDuringWipesAndDissolvesAreDiscardedOnePerStepOrPass) {
