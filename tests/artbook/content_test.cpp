@@ -262,6 +262,12 @@ TEST(WorkIdTable, FollowsItsRule) {
     }
     for (int n = 1; n <= 70; n++)
         EXPECT_EQ(gWorkIdTable[4][n - 1], n <= 10 ? 202 + n : 0) << "extra item " << n;
+    // Worked out by hand: each chapter's first and last record.
+    const struct {
+        int chapter, number;
+        WorkId id;
+    } ends[] = {{1, 1, 1}, {1, 30, 30}, {2, 1, 31}, {2, 53, 83}, {3, 1, 84}, {3, 70, 153}, {4, 1, 154}, {4, 49, 202}};
+    for (const auto& e : ends) EXPECT_EQ(gWorkIdTable[e.chapter - 1][e.number - 1], e.id) << e.chapter << "." << e.number;
 }
 
 TEST(WorkIdTable, NamesEveryRecordOfTheWorksFileOnce) {

@@ -382,13 +382,8 @@ TEST_F(MusicTest, AViewerNarrationEndsWithTheTrackItInterrupted) {
     }
 }
 
-// Timer 1's interval for the chronology's 7-second slide show, set on timer 2 to read it.
-i32 periodSlideInterval() {
-    QVsetTimerSeconds(2, 7);
-    i32 interval = gTimers[1].interval;
-    QVsetTimerSeconds(2, 0);
-    return interval;
-}
+// Timer 1's interval for the chronology's 7-second slide show: 60 ticks a timer second.
+constexpr i32 kPeriodSlideInterval = 420;
 
 TEST_F(MusicTest, TheChronologyNarrationsFollowOneAnotherUpToTheIntroduction) {
     struct Case {
@@ -418,7 +413,7 @@ TEST_F(MusicTest, TheChronologyNarrationsFollowOneAnotherUpToTheIntroduction) {
         EXPECT_EQ(gNarrationOn, introduction ? 0 : 1) << "period " << c.period;
         EXPECT_EQ(gAppState.currentTrack, introduction ? 4 : 100 + c.nextPeriod) << "period " << c.period;
         EXPECT_EQ(gAppState.pendingTrack, gAppState.currentTrack) << "period " << c.period;
-        EXPECT_EQ(gTimers[0].interval, introduction ? 0 : periodSlideInterval()) << "period " << c.period;
+        EXPECT_EQ(gTimers[0].interval, introduction ? 0 : kPeriodSlideInterval) << "period " << c.period;
     }
 }
 
