@@ -17,8 +17,6 @@
 
 namespace {
 
-const u32 kTooltipShown = 0xFFFFFFFF;
-
 class ScrollTypes : public StartedArtBookTest {
 protected:
     ScrollTypes() : StartedArtBookTest(1024, 768, "-800") {}
@@ -359,74 +357,158 @@ TEST_F(ScrollTypes, CountBeyondTheRowBufferDrawsOnlyTheRowsItHolds) {
     EXPECT_FALSE(QVpopEvent(&event, &source));
 }
 
+// ---- The full-text box, as the screen shows it ----------------------------------------------
+
+const pf::Rgb kBoxColour = 0xEDE4CD;
+
+// Pixels of one colour in r of the desktop.
+int screenPixelsOf(const RECT& r, pf::Rgb colour) {
+    const pf::Surface* desktop = pf::desktopSurface();
+    const uint32_t* pixels = pf::surfacePixels(desktop);
+    int w = pf::surfaceWidth(desktop), h = pf::surfaceHeight(desktop), n = 0;
+    for (i32 y = std::max(r.top, 0); y < std::min(r.bottom, h); y++)
+        for (i32 x = std::max(r.left, 0); x < std::min(r.right, w); x++)
+            if ((pixels[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF) == colour) n++;
+    return n;
+}
+
+// A canvas rectangle of the main window where the desktop shows it.
+RECT onDesktop(const RECT& r) {
+    return {r.left + gOriginX, r.top + gOriginY, r.right + gOriginX, r.bottom + gOriginY};
+}
+
+// The box lies exactly at box (desktop): its top and bottom rows are of the box's colour, the
+// black text is inside, and nothing of the colour lies just outside any side.
+void expectBoxAt(const RECT& box, const std::string& what) {
+    i32 w = box.right - box.left;
+    EXPECT_EQ(screenPixelsOf({box.left, box.top, box.right, box.top + 1}, kBoxColour), w) << what << ": top row";
+    EXPECT_EQ(screenPixelsOf({box.left, box.bottom - 1, box.right, box.bottom}, kBoxColour), w) << what << ": bottom row";
+    EXPECT_GT(screenPixelsOf(box, 0x000000), w / 4) << what << ": its text";
+    EXPECT_EQ(screenPixelsOf({box.left, box.top - 1, box.right, box.top}, kBoxColour), 0) << what << ": above";
+    EXPECT_EQ(screenPixelsOf({box.left, box.bottom, box.right, box.bottom + 1}, kBoxColour), 0) << what << ": below";
+    EXPECT_EQ(screenPixelsOf({box.left - 1, box.top, box.left, box.bottom}, kBoxColour), 0) << what << ": left";
+    EXPECT_EQ(screenPixelsOf({box.right, box.top, box.right + 1, box.bottom}, kBoxColour), 0) << what << ": right";
+}
+
+// The search list's row k as drawn, (L + 2, T + 2 + 20k) on, 20 high, and its box of a text
+// w pixels wide, on the desktop.
+RECT rowBox(const QVObject* obj, i32 k, i32 w) {
+    const RECT& d = obj->drawRect;
+    return onDesktop({d.left + 2, d.top + 2 + 20 * k, d.left + 2 + w, d.top + 22 + 20 * k});
+}
+
+// 60 single-byte characters are 360 pixels at size 12, wider than the 355 of the rows beside
+// the bar: after the pointer rests 30 ticks on the row, the box with the whole text covers the
+// row from its left edge, and stays while the pointer does.
 TEST_F(ScrollTypes, WideRowShowsItsTooltipAfterThePointerRests) {
     QVObject* obj = enter(SCENE_WORK_SEARCH);
     ASSERT_NE(obj, nullptr);
-    ScrollState* s = block(obj);
     std::string wide(60, 'W');
     fillSearchList(obj, 40, wide.c_str());
     const RECT& d = obj->drawRect;
+    const RECT list = onDesktop(d);
     i32 x = d.left + 10, y = d.top + 10;
     send(obj, QV_MSG_HOVER, x, y);  // enters the row: highlight redraw
     send(obj, QV_MSG_HOVER, x, y);
-    EXPECT_EQ(gSearchHoverRow, 0);
-    EXPECT_EQ(gTooltipRect.top, d.top + 2);
-    EXPECT_NE(s->repeatAt, 0u);
-    EXPECT_NE(s->repeatAt, kTooltipShown);
-    ticks(31);
+    EXPECT_GT(screenPixelsOf(rowBox(obj, 0, 355), 0xFA6511), 50) << "the row is lit";
+    ticks(28);
     send(obj, QV_MSG_HOVER, x, y);
-    EXPECT_EQ(s->repeatAt, kTooltipShown);
-    // Another row takes the box away and starts its own delay.
+    EXPECT_EQ(screenPixelsOf(list, kBoxColour), 0) << "not yet, 28 ticks on";
+    ticks(3);
+    send(obj, QV_MSG_HOVER, x, y);
+    expectBoxAt(rowBox(obj, 0, 360), "after the rest");
+    for (int k = 0; k < 6; k++) {
+        ticks(10);
+        send(obj, QV_MSG_HOVER, x + 40 * k, y);
+    }
+    expectBoxAt(rowBox(obj, 0, 360), "a second later, the pointer moved along the row");
+    // Another row takes the box away and shows its own only after its own rest.
     send(obj, QV_MSG_HOVER, x, y + 20);
-    EXPECT_EQ(gSearchHoverRow, 1);
-    EXPECT_EQ(gTooltipRect.top, d.top + 22);
-    EXPECT_NE(s->repeatAt, kTooltipShown);
-    EXPECT_GT(s->repeatAt, u32(QVgetTick()));
-    // Leaving the list ends the highlight.
+    send(obj, QV_MSG_HOVER, x, y + 20);
+    EXPECT_EQ(screenPixelsOf(rowBox(obj, 0, 360), kBoxColour), 0) << "the first box is gone";
+    EXPECT_EQ(screenPixelsOf(list, kBoxColour), 0);
+    ticks(31);
+    send(obj, QV_MSG_HOVER, x, y + 20);
+    expectBoxAt(rowBox(obj, 1, 360), "the second row's box");
+    // Leaving the list redraws it: the box goes with the repaint.
     send(obj, QV_MSG_HOVER, -1, -1);
-    EXPECT_EQ(gSearchHoverRow, -1);
+    pf::invalidateRect(QVgetWindowHandle(1), nullptr, false);
+    QVrunUntilIdle();
+    EXPECT_EQ(screenPixelsOf(list, kBoxColour), 0);
 }
 
+// Only a text wider than the rows gets a box: the rows are 355 pixels wide beside the bar
+// (more than 24 rows) and 372 without it.
 TEST_F(ScrollTypes, NarrowRowShowsNoTooltip) {
-    QVObject* obj = enter(SCENE_WORK_SEARCH);
-    ASSERT_NE(obj, nullptr);
-    ScrollState* s = block(obj);
-    fillSearchList(obj, 40, "short");
-    const RECT& d = obj->drawRect;
-    send(obj, QV_MSG_HOVER, d.left + 10, d.top + 10);
-    ticks(40);
-    send(obj, QV_MSG_HOVER, d.left + 10, d.top + 10);
-    EXPECT_EQ(s->repeatAt, 0u);
-    EXPECT_EQ(gTooltipRect.right, 0);
+    struct Case {
+        i16 rows;
+        int characters;  // 6 pixels each
+        bool box;
+    };
+    const Case cases[] = {{40, 5, false}, {40, 59, false}, {40, 60, true}, {10, 62, false}, {10, 63, true}};
+    for (const Case& c : cases) {
+        QVObject* obj = enter(SCENE_WORK_SEARCH);
+        ASSERT_NE(obj, nullptr);
+        std::string what = std::to_string(c.characters) + " characters in " + std::to_string(c.rows) + " rows";
+        fillSearchList(obj, c.rows, std::string(size_t(c.characters), 'W').c_str());
+        pf::invalidateRect(QVgetWindowHandle(1), nullptr, false);
+        QVrunUntilIdle();
+        const RECT& d = obj->drawRect;
+        send(obj, QV_MSG_HOVER, d.left + 10, d.top + 30);
+        send(obj, QV_MSG_HOVER, d.left + 10, d.top + 30);
+        ticks(40);
+        send(obj, QV_MSG_HOVER, d.left + 10, d.top + 30);
+        if (c.box) {
+            expectBoxAt(rowBox(obj, 1, 6 * c.characters), what);
+        } else {
+            EXPECT_EQ(screenPixelsOf(pf::desktopRect(), kBoxColour), 0) << what;
+        }
+        // Onto another row, which takes a box away, then off the list.
+        send(obj, QV_MSG_HOVER, d.left + 10, d.top + 110);
+        send(obj, QV_MSG_HOVER, -1, -1);
+    }
 }
 
+// A box that would run past the canvas's right edge ends there; it shows once due, stays while
+// the pointer is in its anchor and goes when the pointer leaves.
 TEST_F(ScrollTypes, TooltipStateMachine) {
     QVObject* obj = enter(SCENE_WORK_SEARCH);
     ASSERT_NE(obj, nullptr);
+    pf::invalidateRect(QVgetWindowHandle(1), nullptr, false);
+    QVrunUntilIdle();
     RECT anchor = {700, 100, 790, 120};
     u8 text[256] = {};
     text[0] = 40;
     std::memset(text + 1, 'A', 40);
+    // 40 characters are 240 pixels: (700, 100)-(940, 120) moved left to end at 800.
+    const RECT box = onDesktop({560, 100, 800, 120});
+    const RECT desktop = pf::desktopRect();
     u32 state = 0;
     updateTooltip(1, 10, 10, &anchor, text, &state);
-    EXPECT_EQ(state, 0u) << "pointer outside: stays idle";
     updateTooltip(1, 710, 110, &anchor, text, &state);
-    u32 due = state;
-    EXPECT_NE(due, 0u);
+    ticks(29);
     updateTooltip(1, 710, 110, &anchor, text, &state);
-    EXPECT_EQ(state, due) << "not due yet";
-    ticks(31);
+    EXPECT_EQ(screenPixelsOf(desktop, kBoxColour), 0) << "29 ticks after the pointer came";
+    ticks(2);
     updateTooltip(1, 710, 110, &anchor, text, &state);
-    EXPECT_EQ(state, kTooltipShown);
+    expectBoxAt(box, "due");
+    ticks(100);
+    updateTooltip(1, 780, 115, &anchor, text, &state);
+    expectBoxAt(box, "still in the anchor");
     updateTooltip(1, 10, 10, &anchor, text, &state);
-    EXPECT_EQ(state, 0u);
-    // Refused arguments leave the state alone.
+    EXPECT_EQ(screenPixelsOf(desktop, kBoxColour), 0) << "the pointer left";
+    // Once gone, it takes a new rest.
+    updateTooltip(1, 710, 110, &anchor, text, &state);
+    updateTooltip(1, 710, 110, &anchor, text, &state);
+    EXPECT_EQ(screenPixelsOf(desktop, kBoxColour), 0) << "back in the anchor, not yet due";
+    // Refused arguments draw nothing and leave the state alone.
     u8 empty[256] = {};
     state = 5;
     updateTooltip(1, 710, 110, &anchor, empty, &state);
     updateTooltip(9, 710, 110, &anchor, text, &state);
     updateTooltip(1, 710, 110, nullptr, text, &state);
     EXPECT_EQ(state, 5u);
+    EXPECT_EQ(screenPixelsOf(desktop, kBoxColour), 0);
 }
 
 TEST_F(ScrollTypes, MeasuredWidthFollowsTheFixedPitchAndRefusesBadStyles) {
@@ -656,6 +738,23 @@ TEST_F(ScrollTypes, TextPaneWithoutATerminatorDrawsWithinItsBlock) {
     }
     EXPECT_GT(inside, 0u) << "the lines of the block are drawn in the pane";
     EXPECT_EQ(outside, 0u) << "nothing is drawn outside the pane";
+    // The text area is (502, 303)-(757, 542): 253 pixels inside its 1-pixel margin hold 36
+    // characters of 6 pixels and 1 of spacing, and its 237 rows from y 306 on hold 16 lines
+    // of 12 pixels and 2 between them (the last at 516-528). So lines stand in their bands,
+    // the rows between them are clear, and so are the pane's rows above the first and below
+    // the last (the bar beside them comes with the lines, which do not fit).
+    auto changedRows = [&](i32 top, i32 bottom) {
+        size_t n = 0;
+        for (i32 y = top + gOriginY; y < bottom + gOriginY; y++)
+            for (i32 x = 502 + gOriginX; x < 757 + gOriginX; x++) n += full[size_t(y) * size_t(width) + size_t(x)] != blank[size_t(y) * size_t(width) + size_t(x)];
+        return n;
+    };
+    for (i32 k = 0; k < 16; k++) {
+        EXPECT_GT(changedRows(306 + 14 * k, 318 + 14 * k), 36u) << "line " << k + 1;
+        EXPECT_EQ(changedRows(318 + 14 * k, 320 + 14 * k), 0u) << "below line " << k + 1;
+    }
+    EXPECT_EQ(changedRows(d.top, 306), 0u) << "above the first line";
+    EXPECT_EQ(changedRows(529, d.bottom), 0u) << "below the last line";
 }
 
 }  // namespace
