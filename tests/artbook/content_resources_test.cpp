@@ -249,42 +249,57 @@ const pf::DialogItemTemplate* controlOf(const pf::DialogTemplate* t, int id) {
     return nullptr;
 }
 
-// Every control's text fits the control, in the dialog's font as the window system measures
-// and draws it: a check box's or radio button's text has the room right of its mark.
-TEST(ProgramDialogs, EveryTextFitsItsControl) {
+// A check box or radio button: its text stands right of its mark.
+bool isMarkButton(const pf::DialogItemTemplate& item) {
     const uint32_t kTypeMask = 0xF, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4,
                    BS_AUTORADIOBUTTON = 9;
-    for (int id = 129; id <= 133; ++id) {
-        const pf::DialogTemplate* t = pf::findDialog(id);
-        ASSERT_NE(t, nullptr) << id;
-        pf::Font* font = pf::createFont(t->fontName, pf::dialogFontPixels(t->fontSize), 400, false, false);
-        pf::DC* dc = pf::createMemoryDC();
+    uint32_t type = item.style & kTypeMask;
+    return std::strcmp(item.className, "BUTTON") == 0 &&
+           (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+// A memory DC with a dialog template's font selected, as the window system measures with it.
+struct DialogFontDC {
+    pf::Font* font;
+    pf::DC* dc;
+    explicit DialogFontDC(const pf::DialogTemplate* t)
+        : font(pf::createFont(t->fontName, pf::dialogFontPixels(t->fontSize), 400, false, false)),
+          dc(pf::createMemoryDC()) {
         pf::selectFont(dc, font);
-        for (int k = 0; k < t->itemCount; ++k) {
-            const pf::DialogItemTemplate& item = t->items[k];
-            if (std::strcmp(item.className, "STATIC") != 0 && std::strcmp(item.className, "BUTTON") != 0) continue;
-            uint32_t type = item.style & kTypeMask;
-            bool marked = std::strcmp(item.className, "BUTTON") == 0 &&
-                          (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
-                           type == BS_AUTORADIOBUTTON);
-            pf::Rect r = pf::dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
-            pf::Point text = pf::measureText(dc, item.text, int(std::strlen(item.text)));
-            int room = r.right - r.left - (marked ? pf::kMarkLabelLeft : 0);
-            EXPECT_LE(text.x, room) << "dialog " << id << " item " << k + 1 << " (" << item.cx << " units wide)";
-            EXPECT_LE(text.y, r.bottom - r.top) << "dialog " << id << " item " << k + 1;
-        }
+    }
+    ~DialogFontDC() {
         pf::deleteDC(dc);
         pf::deleteFont(font);
     }
+};
+
+// Every control's text fits the control, in the dialog's font as the window system measures
+// and draws it: a check box's or radio button's text has the room right of its mark.
+TEST(ProgramDialogs, EveryTextFitsItsControl) {
+    for (int id = 129; id <= 133; ++id) {
+        const pf::DialogTemplate* t = pf::findDialog(id);
+        ASSERT_NE(t, nullptr) << id;
+        DialogFontDC measure(t);
+        for (int k = 0; k < t->itemCount; ++k) {
+            const pf::DialogItemTemplate& item = t->items[k];
+            if (std::strcmp(item.className, "STATIC") != 0 && std::strcmp(item.className, "BUTTON") != 0) continue;
+            pf::Rect r = pf::dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+            pf::Point text = pf::measureText(measure.dc, item.text, int(std::strlen(item.text)));
+            int room = r.right - r.left - (isMarkButton(item) ? pf::kMarkLabelLeft : 0);
+            EXPECT_LE(text.x, room) << "dialog " << id << " item " << k + 1 << " (" << item.cx << " units wide)";
+            EXPECT_LE(text.y, r.bottom - r.top) << "dialog " << id << " item " << k + 1;
+        }
+    }
 }
 
-// Where a static text or a check box's or radio button's text is drawn, in pixels of the dialog's client.
+// Where a static text or a check box's or radio button's text is drawn, in pixels of the
+// dialog's client.
 pf::Rect textInk(const pf::DialogItemTemplate& item, pf::DC* dc) {
     const uint32_t SS_ALIGN = 3, SS_CENTER = 1, SS_RIGHT = 2;
     pf::Rect r = pf::dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     int width = pf::measureText(dc, item.text, int(std::strlen(item.text))).x;
     int left = r.left;
-    if (std::strcmp(item.className, "BUTTON") == 0) left += pf::kMarkLabelLeft;
+    if (isMarkButton(item)) left += pf::kMarkLabelLeft;
     else if ((item.style & SS_ALIGN) == SS_CENTER) left = (r.left + r.right - width) / 2;
     else if ((item.style & SS_ALIGN) == SS_RIGHT) left = r.right - width;
     return pf::Rect{left, r.top, left + width, r.bottom};
@@ -293,24 +308,16 @@ pf::Rect textInk(const pf::DialogItemTemplate& item, pf::DC* dc) {
 // No text runs up to another control beside it or to the dialog's edge: at least 3 pixels
 // lie between, in the window system's dialog units and text widths.
 TEST(ProgramDialogs, EveryTextKeepsClearOfItsNeighboursAndTheEdges) {
-    const uint32_t kTypeMask = 0xF, BS_CHECKBOX = 2, BS_AUTOCHECKBOX = 3, BS_RADIOBUTTON = 4,
-                   BS_AUTORADIOBUTTON = 9;
     const int kGap = 3;
     for (int id = 129; id <= 133; ++id) {
         const pf::DialogTemplate* t = pf::findDialog(id);
         ASSERT_NE(t, nullptr) << id;
-        pf::Font* font = pf::createFont(t->fontName, pf::dialogFontPixels(t->fontSize), 400, false, false);
-        pf::DC* dc = pf::createMemoryDC();
-        pf::selectFont(dc, font);
+        DialogFontDC measure(t);
         pf::Rect client = pf::dialogUnitsToPixels(0, 0, t->cx, t->cy);
         for (int k = 0; k < t->itemCount; ++k) {
             const pf::DialogItemTemplate& item = t->items[k];
-            uint32_t type = item.style & kTypeMask;
-            bool marked = std::strcmp(item.className, "BUTTON") == 0 &&
-                          (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
-                           type == BS_AUTORADIOBUTTON);
-            if (std::strcmp(item.className, "STATIC") != 0 && !marked) continue;
-            pf::Rect ink = textInk(item, dc);
+            if (std::strcmp(item.className, "STATIC") != 0 && !isMarkButton(item)) continue;
+            pf::Rect ink = textInk(item, measure.dc);
             EXPECT_GE(ink.left, client.left + kGap) << "dialog " << id << " item " << k + 1;
             EXPECT_LE(ink.right, client.right - kGap) << "dialog " << id << " item " << k + 1;
             for (int j = 0; j < t->itemCount; ++j) {
@@ -324,8 +331,6 @@ TEST(ProgramDialogs, EveryTextKeepsClearOfItsNeighboursAndTheEdges) {
                                    << ")";
             }
         }
-        pf::deleteDC(dc);
-        pf::deleteFont(font);
     }
 }
 
