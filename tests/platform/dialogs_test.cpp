@@ -514,13 +514,18 @@ intptr_t ownerProc(pf::Window* wnd, uint32_t msg, uintptr_t wParam, intptr_t lPa
     return pf::defWindowProc(wnd, msg, wParam, lParam);
 }
 
-TEST_F(DialogTest, OwnerIsDisabledWhileOtherWindowsKeepTheirNonInputMessages) {
+// A desktop-wide window that notes what reaches it, to own the dialog.
+pf::Window* makeOwner() {
     pf::WindowClass wc;
     wc.name = "OWNER";
     wc.proc = ownerProc;
-    ASSERT_TRUE(pf::registerClass(wc));
+    pf::registerClass(wc);
+    return pf::createWindow("OWNER", "owner", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::desktopRect(), nullptr);
+}
+
+TEST_F(DialogTest, OwnerIsDisabledWhileOtherWindowsKeepTheirNonInputMessages) {
     static pf::Window* owner;
-    owner = pf::createWindow("OWNER", "owner", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::desktopRect(), nullptr);
+    owner = makeOwner();
     ASSERT_NE(owner, nullptr);
     gOwnerSeen.clear();
     int beeps = hl::beeps();
@@ -542,17 +547,11 @@ TEST_F(DialogTest, OwnerIsDisabledWhileOtherWindowsKeepTheirNonInputMessages) {
 // A press on another of the program's windows, taken in while the dialog is up but not
 // handed out before it ends, is dropped all the same: those windows are disabled meanwhile,
 // as the owner is.
-pf::Window* gPalette = nullptr;
-
 TEST_F(DialogTest, APressOnAnyOtherWindowDuringTheDialogIsDroppedAsItComes) {
-    pf::WindowClass wc;
-    wc.name = "OWNER";
-    wc.proc = ownerProc;
-    ASSERT_TRUE(pf::registerClass(wc));
-    static pf::Window* owner;
-    owner = pf::createWindow("OWNER", "owner", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::desktopRect(), nullptr);
-    gPalette = pf::createWindow("OWNER", "palette", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::Rect{0, 0, 40, 200}, owner);
-    ASSERT_NE(gPalette, nullptr);
+    pf::Window* owner = makeOwner();
+    pf::Window* palette =
+        pf::createWindow("OWNER", "palette", pf::WS_POPUP | pf::WS_VISIBLE, 0, pf::Rect{0, 0, 40, 200}, owner);
+    ASSERT_NE(palette, nullptr);
     gOwnerSeen.clear();
     int beeps = hl::beeps();
     // The press is taken in, left queued, and the dialog ends before its loop looks again.
@@ -568,7 +567,7 @@ TEST_F(DialogTest, APressOnAnyOtherWindowDuringTheDialogIsDroppedAsItComes) {
     while (pf::peekMessage(&m, nullptr, 0, 0, true)) pf::dispatchMessage(&m);
     EXPECT_EQ(gOwnerSeen, std::vector<uint32_t>{});
     EXPECT_EQ(hl::beeps(), beeps + 1);
-    EXPECT_TRUE(pf::isWindowEnabled(gPalette));
+    EXPECT_TRUE(pf::isWindowEnabled(palette));
     EXPECT_TRUE(pf::isWindowEnabled(owner));
 }
 
