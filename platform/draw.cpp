@@ -7,6 +7,11 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HANAMO_PERMUTE 1
+#endif
+
 namespace pf {
 
 static constexpr int kMaxSurfaceSide = 16384;
@@ -279,8 +284,12 @@ static std::vector<int> sourceTable(int first, int count, int64_t srcStart, int6
     std::vector<int> table(size_t(count), 0);
     *from = count;
     *to = count;
-    for (int i = 0; i < count; ++i) {
-        int64_t s = srcStart + int64_t(first + i) * srcLength / dstLength;
+    // (first + i) * srcLength / dstLength by steps: whole part and remainder.
+    int64_t whole = int64_t(first) * srcLength / dstLength, rest = int64_t(first) * srcLength % dstLength;
+    const int64_t stepWhole = srcLength / dstLength, stepRest = srcLength % dstLength;
+    for (int i = 0; i < count; ++i, whole += stepWhole, rest += stepRest) {
+        if (rest >= dstLength) whole++, rest -= dstLength;
+        int64_t s = srcStart + whole;
         if (s < 0) continue;
         if (s >= srcLimit) {
             *to = i;
@@ -335,6 +344,35 @@ bool unscaledRun(const int* cols, int count) {
     return count > 0 && cols[count - 1] - cols[0] == count - 1;
 }
 
+#ifdef HANAMO_PERMUTE
+// Eight pixels a step, on processors that have the permutes: each eight come from at most
+// sixteen neighbouring source pixels (a stretch that does not halve), two loads picked from by
+// index. Stops at the first eight that spread wider or would read past the row's end.
+__attribute__((target("avx2"))) static int gatherRowPermuted(const uint32_t* row, size_t rowLength, const int* cols,
+                                                          int count, uint32_t* out) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        int base = cols[i];
+        if (cols[i + 7] - base >= 16 || size_t(base) + 16 > rowLength) break;
+        __m256i index = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols + i)),
+                                         _mm256_set1_epi32(base));
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 8));
+        __m256i fromLow = _mm256_permutevar8x32_epi32(low, index);
+        __m256i fromHigh = _mm256_permutevar8x32_epi32(high, index);
+        __m256i pixels = _mm256_blendv_epi8(fromLow, fromHigh, _mm256_cmpgt_epi32(index, seven));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+    }
+    return i;
+}
+
+static const bool gHasPermute = __builtin_cpu_supports("avx2");
+#else
+static int gatherRowPermuted(const uint32_t*, size_t, const int*, int, uint32_t*) { return 0; }
+static const bool gHasPermute = false;
+#endif
+
 static void readSurfaceRow(const void* source, int sy, const int* cols, int count, uint32_t* out) {
     const PixelSource* src = static_cast<const PixelSource*>(source);
     const uint32_t* row = src->pixels + size_t(sy) * src->stride;
@@ -342,7 +380,8 @@ static void readSurfaceRow(const void* source, int sy, const int* cols, int coun
         std::memcpy(out, row + cols[0], size_t(count) * sizeof(uint32_t));
         return;
     }
-    for (int i = 0; i < count; ++i) out[i] = row[cols[i]];
+    int i = gHasPermute ? gatherRowPermuted(row, src->stride, cols, count, out) : 0;
+    for (; i < count; ++i) out[i] = row[cols[i]];
 }
 
 bool stretchBlt(DC* dst, const Rect& dr, DC* src, const Rect& sr) {

@@ -466,6 +466,36 @@ TEST(StretchBlt, EveryPixelFollowsTheNearestPixelRule) {
     deleteSurface(source);
 }
 
+// Rows wide enough to be read eight pixels at a time: shrunk by less than a half, by a half,
+// by more (wider than sixteen source pixels per eight), grown, and reaching the row's end.
+TEST(StretchBlt, WideRowsFollowTheNearestPixelRuleAtEveryRatio) {
+    const int kW = 301, kH = 9, kOutW = 420, kOutH = 12;
+    Surface* source = patternedSurface(kW, kH);
+    DC* src = dcOn(source);
+    const Rect sources[] = {{0, 0, kW, kH}, {37, 1, 290, 8}, {200, 0, kW, kH}};
+    const int widths[] = {234, 157, 150, 120, 97, 301, 419};
+    for (const Rect& sr : sources) {
+        for (int width : widths) {
+            SCOPED_TRACE(::testing::Message() << "source from " << sr.left << " to width " << width);
+            Surface* s = plainSurface(kOutW, kOutH, kBackground);
+            DC* dst = dcOn(s);
+            const Rect dr{1, 2, 1 + width, 11};
+            EXPECT_TRUE(stretchBlt(dst, dr, src, sr));
+            int sw = sr.right - sr.left, sh = sr.bottom - sr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+            std::vector<uint32_t> want(size_t(kOutW) * kOutH, kBackground);
+            for (int y = dr.top; y < dr.bottom; ++y)
+                for (int x = dr.left; x < dr.right; ++x)
+                    want[size_t(y) * kOutW + x] =
+                        patternAt(sr.left + (x - dr.left) * sw / dw, sr.top + (y - dr.top) * sh / dh);
+            expectPixels(s, want);
+            deleteDC(dst);
+            deleteSurface(s);
+        }
+    }
+    deleteDC(src);
+    deleteSurface(source);
+}
+
 // The source column and row of each destination pixel worked out by hand from the nearest-
 // pixel rule (source = left + offset x width / destination width, rounded down).
 TEST(StretchBlt, HandWorkedColumnsAndRows) {
