@@ -6,6 +6,7 @@
 #include "artbook/codes.h"
 #include "artbook/handlers.h"
 #include "artbook/music.h"
+#include "artbook/screen.h"
 #include "artbook/screens/chronology.h"
 #include "artbook/screens/viewer.h"
 #include "platform/headless/dialog_driver.h"
@@ -484,11 +485,20 @@ TEST_F(MusicTest, EachScreenLightsItsOwnDots) {
         i16 firstDot;
     };
     const Case cases[] = {
-        {SCENE_PROLOGUE, 11}, {SCENE_COLLECTION, 11}, {SCENE_VISUAL_INDEX, 11}, {SCENE_CHRONOLOGY, 11},
-        {SCENE_POEMS, 11}, {SCENE_DETAIL_GALLERY, 27}, {SCENE_ART_BOOK, 76}, {SCENE_WORK_SEARCH, 26},
+        {SCENE_TOP_MENU, 23},    {SCENE_PROLOGUE, 11},       {SCENE_COLLECTION, 11}, {SCENE_VISUAL_INDEX, 11},
+        {SCENE_CHRONOLOGY, 11},  {SCENE_POEMS, 11},          {SCENE_DETAIL_GALLERY, 27},
+        {SCENE_ART_BOOK, 76},    {SCENE_WORK_SEARCH, 26},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(QVchangeScene(c.scene));
+        // Every dot shown, those below the level lit.
+        for (i16 level : {0, 3, 7}) {
+            gAppState.volumeLevel = level;
+            showVolumeDots(c.scene);
+            EXPECT_EQ(dotsLit(c.firstDot), litBelow(level)) << "scene " << c.scene << " level " << level;
+            for (i16 k = 0; k < 7; k++)
+                EXPECT_EQ(QVgetObject(i16(c.firstDot + k))->states[QV_STATE_VISIBLE - 1], 1) << "scene " << c.scene << " dot " << k;
+        }
         gAppState.volumeLevel = 2;
         QVEvent event = eventTo(c.scene);
         raiseVolume(&event);

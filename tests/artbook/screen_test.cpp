@@ -94,19 +94,6 @@ TEST_F(StartedArtBook, EntryFromTheViewerUndoesItsBackgroundAndPanels) {
     EXPECT_EQ(gTimers[0].interval, 0);
 }
 
-TEST_F(StartedArtBook, VolumeDotsLightBelowTheLevel) {
-    for (i16 level : {0, 3, 7}) {
-        gAppState.volumeLevel = level;
-        showVolumeDots(SCENE_TOP_MENU);
-        for (i16 k = 0; k < 7; k++) {
-            u16 states[4] = {};
-            ASSERT_TRUE(QVgetObjectStates(i16(23 + k), states));
-            EXPECT_EQ(states[0], 1) << "level " << level << " dot " << k;
-            EXPECT_EQ(states[2], k < level ? 1 : 0) << "level " << level << " dot " << k;
-        }
-    }
-}
-
 TEST_F(StartedArtBook, ExitDestroysTheWindowsAndRestoresTheVolume) {
     i16 found = gSystemWaveLevel;
     QVsetVolume(2);
