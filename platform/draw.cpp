@@ -320,21 +320,38 @@ std::vector<Rect> stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeigh
     std::vector<int> rows = sourceTable(box.top - target.top, box.bottom - box.top, sr.top, sh, dh,
                                         srcHeight, &rowFrom, &rowTo);
     Rect valid{box.left + colFrom, box.top + rowFrom, box.left + colTo, box.top + rowTo};
+    // On the desktop only the rows that change go to the screen: an image drawn straight on a
+    // window again and again (a held button's) sends nothing when it is already there.
+    bool onScreen = dc->surface == desktopSurface();
+    std::vector<uint32_t> scratch;
     for (const Rect& d : rects) {
         Rect part = intersectRect(valid, d);
         if (rectEmpty(part)) continue;
         const int* partCols = cols.data() + (part.left - box.left);
         int count = part.right - part.left;
+        size_t bytes = size_t(count) * sizeof(uint32_t);
+        if (onScreen) scratch.resize(size_t(count));
+        int firstChanged = part.bottom, lastChanged = part.top - 1;
         for (int y = part.top; y < part.bottom; ++y) {
             int sy = rows[size_t(y - box.top)];
             uint32_t* out = pixelAt(dc->surface, part.left, y);
+            const uint32_t* row = nullptr;
             if (y > part.top && sy == rows[size_t(y - 1 - box.top)]) {  // enlarging repeats rows
-                std::memcpy(out, pixelAt(dc->surface, part.left, y - 1), size_t(count) * sizeof(uint32_t));
+                row = pixelAt(dc->surface, part.left, y - 1);
+            } else if (onScreen) {
+                readRow(source, sy, partCols, count, scratch.data());
+                row = scratch.data();
             } else {
                 readRow(source, sy, partCols, count, out);
             }
+            if (row && std::memcmp(out, row, bytes) != 0) {
+                std::memcpy(out, row, bytes);
+                firstChanged = std::min(firstChanged, y);
+                lastChanged = y;
+            }
         }
-        touched(dc, part);
+        if (!onScreen) touched(dc, part);
+        else if (firstChanged <= lastChanged) touched(dc, Rect{part.left, firstChanged, part.right, lastChanged + 1});
         parts.push_back(part);
     }
     return parts;
