@@ -109,45 +109,77 @@ TEST(HeadlessStart, DesktopFromOptionsWithDefaults) {
 
 // ---- Clock -------------------------------------------------------------------------------
 
-TEST_F(HeadlessBackend, EmptyPollMovesClockByOneMillisecond) {
-    EXPECT_EQ(b->clockMs(), 0u);
-    for (int i = 0; i < 5; i++) EXPECT_TRUE(poll().empty());
-    EXPECT_EQ(b->clockMs(), 5u);
-}
+// One step of a clock case: input now or later, the clock moved on, or a poll or wait with
+// the events it must hand over ("time:kind", see describe) and the clock after it.
+struct ClockStep {
+    enum Op { Advance, KeyNow, MoveNow, Schedule, Poll, Wait, Clock, ScriptDone } op;
+    uint64_t ms = 0;       // Advance, Schedule's delay, Wait's deadline, Clock's value
+    int vk = 0, x = 0, y = 0;
+    bool flag = false;     // key down, Wait's wake, ScriptDone's answer
+    const char* events = "";
+    uint64_t clock = 0;    // after a poll or wait
+};
 
-TEST_F(HeadlessBackend, PollWithInputWaitingKeepsTheClock) {
-    hl::advance(10);
-    hl::key('A', true);
-    std::vector<pf::InputEvent> got = poll();
-    EXPECT_EQ(describe(got), "10:kd65");
-    EXPECT_EQ(b->clockMs(), 10u);
+ClockStep advanceBy(uint64_t ms) { return {ClockStep::Advance, ms}; }
+ClockStep keyNow(int vk, bool down) { return {ClockStep::KeyNow, 0, vk, 0, 0, down}; }
+ClockStep moveNow(int x, int y) { return {ClockStep::MoveNow, 0, 0, x, y}; }
+ClockStep keyAfter(uint64_t ms, int vk, bool down) { return {ClockStep::Schedule, ms, vk, 0, 0, down}; }
+ClockStep pollGives(const char* events, uint64_t clock) { return {ClockStep::Poll, 0, 0, 0, 0, false, events, clock}; }
+ClockStep waitGives(uint64_t until, bool wake, const char* events, uint64_t clock) {
+    return {ClockStep::Wait, until, 0, 0, 0, wake, events, clock};
 }
+ClockStep clockIs(uint64_t ms) { return {ClockStep::Clock, ms}; }
+ClockStep scriptDone(bool done) { return {ClockStep::ScriptDone, 0, 0, 0, 0, done}; }
 
-TEST_F(HeadlessBackend, WaitWithoutInputRunsToTheDeadline) {
-    EXPECT_TRUE(wait(100, true).empty());
-    EXPECT_EQ(b->clockMs(), 100u);
+struct ClockCase {
+    const char* name;
+    std::vector<ClockStep> steps;
+};
+
+const ClockCase kClockCases[] = {
+    {"an empty poll moves the clock by one millisecond",
+     {clockIs(0), pollGives("", 1), pollGives("", 2), pollGives("", 3), pollGives("", 4), pollGives("", 5)}},
+    {"a poll with input waiting keeps the clock", {advanceBy(10), keyNow('A', true), pollGives("10:kd65", 10)}},
     // A deadline already passed does not move the clock back or on.
-    EXPECT_TRUE(wait(40, true).empty());
-    EXPECT_EQ(b->clockMs(), 100u);
-}
+    {"a wait without input runs to the deadline", {waitGives(100, true, "", 100), waitGives(40, true, "", 100)}},
+    {"a wait wakes at scheduled input when asked",
+     {keyAfter(30, pf::VK_ESCAPE, true), keyAfter(60, pf::VK_ESCAPE, false), waitGives(100, true, "30:kd27", 30),
+      waitGives(100, true, "60:ku27", 60), scriptDone(true)}},
+    {"a wait without wake runs to the deadline and keeps the input's times",
+     {keyAfter(30, 'B', true), keyAfter(70, 'B', false), keyAfter(150, 'C', true),
+      waitGives(100, false, "30:kd66 70:ku66", 100), scriptDone(false)}},
+    {"injected input is due at once", {advanceBy(25), moveNow(10, 20), waitGives(500, true, "25:move 10,20", 25)}},
+    {"advancing fires into the next poll",
+     {keyAfter(20, pf::VK_F4, true), advanceBy(50), clockIs(50), pollGives("20:kd115", 50)}},
+};
 
-TEST_F(HeadlessBackend, WaitWakesAtScheduledInputWhenAsked) {
-    hl::schedule(30, keyEvent(pf::VK_ESCAPE, true));
-    hl::schedule(60, keyEvent(pf::VK_ESCAPE, false));
-    EXPECT_EQ(describe(wait(100, true)), "30:kd27");
-    EXPECT_EQ(b->clockMs(), 30u);
-    EXPECT_EQ(describe(wait(100, true)), "60:ku27");
-    EXPECT_EQ(b->clockMs(), 60u);
-    EXPECT_TRUE(hl::scriptDone());
-}
-
-TEST_F(HeadlessBackend, WaitWithoutWakeRunsToTheDeadlineAndKeepsInputTimes) {
-    hl::schedule(30, keyEvent('B', true));
-    hl::schedule(70, keyEvent('B', false));
-    hl::schedule(150, keyEvent('C', true));
-    EXPECT_EQ(describe(wait(100, false)), "30:kd66 70:ku66");
-    EXPECT_EQ(b->clockMs(), 100u);
-    EXPECT_FALSE(hl::scriptDone());
+TEST_F(HeadlessBackend, TheClockMovesByPollsWaitsAndAdvancesAndInputKeepsItsTime) {
+    for (const ClockCase& c : kClockCases) {
+        SCOPED_TRACE(c.name);
+        b->stop();
+        pf::Options options;
+        ASSERT_TRUE(b->start(options, &width, &height, &depth));
+        int k = 0;
+        for (const ClockStep& step : c.steps) {
+            SCOPED_TRACE(++k);
+            switch (step.op) {
+            case ClockStep::Advance: hl::advance(step.ms); break;
+            case ClockStep::KeyNow: hl::key(step.vk, step.flag); break;
+            case ClockStep::MoveNow: hl::mouseMove(step.x, step.y); break;
+            case ClockStep::Schedule: hl::schedule(step.ms, keyEvent(step.vk, step.flag)); break;
+            case ClockStep::Poll:
+                EXPECT_EQ(describe(poll()), step.events);
+                EXPECT_EQ(b->clockMs(), step.clock);
+                break;
+            case ClockStep::Wait:
+                EXPECT_EQ(describe(wait(step.ms, step.flag)), step.events);
+                EXPECT_EQ(b->clockMs(), step.clock);
+                break;
+            case ClockStep::Clock: EXPECT_EQ(b->clockMs(), step.ms); break;
+            case ClockStep::ScriptDone: EXPECT_EQ(hl::scriptDone(), step.flag); break;
+            }
+        }
+    }
 }
 
 TEST_F(HeadlessBackend, ScheduledCallWakesAWaitAfterTheInputBeforeItIsHandedOver) {
@@ -185,13 +217,6 @@ TEST_F(HeadlessBackend, GainHistoryHoldsEachChangeAtTheTimeItWasSeen) {
     pf::setWaveGainSource(nullptr);
 }
 
-TEST_F(HeadlessBackend, InjectedInputIsDueAtOnce) {
-    hl::advance(25);
-    hl::mouseMove(10, 20);
-    EXPECT_EQ(describe(wait(500, true)), "25:move 10,20");
-    EXPECT_EQ(b->clockMs(), 25u);
-}
-
 TEST_F(HeadlessBackend, ButtonsArePressedWhereThePointerIsWhenTheyFire) {
     hl::mouseMove(10, 20);
     hl::mouseButton(1, true);
@@ -207,14 +232,6 @@ TEST_F(HeadlessBackend, ButtonsArePressedWhereThePointerIsWhenTheyFire) {
     EXPECT_EQ(describe(wait(10, false)), "0:move 10,20 0:down1 10,20 5:move 300,200 5:up1 300,200");
     EXPECT_EQ(hl::pointerPos().x, 300);
     EXPECT_EQ(hl::pointerPos().y, 200);
-}
-
-TEST_F(HeadlessBackend, AdvanceFiresIntoTheNextPoll) {
-    hl::schedule(20, keyEvent(pf::VK_F4, true));
-    hl::advance(50);
-    EXPECT_EQ(b->clockMs(), 50u);
-    EXPECT_EQ(describe(poll()), "20:kd115");
-    EXPECT_EQ(b->clockMs(), 50u);
 }
 
 TEST_F(HeadlessBackend, CloseRequestArrivesAsCloseInput) {
