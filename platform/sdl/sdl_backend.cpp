@@ -233,6 +233,9 @@ static bool start(const Options& options, int* desktopWidth, int* desktopHeight,
     // The window surface is the X server's own image, not a texture of a GL renderer
     // (which is software on many hosts, and slow there, scaling included).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A click that gives the window the focus is a click like any other, as on the system
+    // the title was written for; SDL would drop it when it comes right after the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
