@@ -17,7 +17,7 @@ struct DrawnText {
     Rect rect;         // the part drawn, in surface coordinates (desktop ones on the desktop)
     std::string text;  // CP932, the whole run even where it was clipped
     Rgb colour;
-    bool direct;       // drawn straight on a window, not copied there from a back buffer
+    bool direct;       // drawn straight on a window (getWindowDC), not in a paint nor copied
 };
 // The texts that stand on s now, in drawing order.
 std::vector<DrawnText> textsOn(const Surface* s);
