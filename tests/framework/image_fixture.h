@@ -4,6 +4,7 @@
 #include "framework/qvlib.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,9 @@ inline Picture drawnPixels(const QVDIB* dib, int width, int height) {
     return out;
 }
 
-// A 24-bit BMP file, with its file header, of one 0x00RRGGBB colour.
-inline std::string solidBmpFile(int32_t w, int32_t h, uint32_t colour) {
+// A 24-bit BMP file, with its file header, whose pixel (x, y) (top row first) is
+// colourAt(x, y) as 0x00RRGGBB; stored bottom row first.
+inline std::string bmpFileOf(int32_t w, int32_t h, const std::function<uint32_t(int32_t, int32_t)>& colourAt) {
     BmpFile f;
     f.width = w;
     f.height = h;
@@ -120,13 +122,19 @@ inline std::string solidBmpFile(int32_t w, int32_t h, uint32_t colour) {
     f.pixels.assign(stride * size_t(h), 0);
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) {
-            uint8_t* p = &f.pixels[size_t(y) * stride + size_t(x) * 3];
+            uint32_t colour = colourAt(x, y);
+            uint8_t* p = &f.pixels[size_t(h - 1 - y) * stride + size_t(x) * 3];
             p[0] = uint8_t(colour);
             p[1] = uint8_t(colour >> 8);
             p[2] = uint8_t(colour >> 16);
         }
     std::vector<uint8_t> bytes = writeBmp(f);
     return std::string(bytes.begin(), bytes.end());
+}
+
+// A 24-bit BMP file, with its file header, of one 0x00RRGGBB colour.
+inline std::string solidBmpFile(int32_t w, int32_t h, uint32_t colour) {
+    return bmpFileOf(w, h, [colour](int32_t, int32_t) { return colour; });
 }
 
 }  // namespace imagetest

@@ -258,6 +258,14 @@ TEST(DibFormats, IndexPastAShortColourTableDrawsBlack) {
 
 // ---- Stretched draws ---------------------------------------------------------------------
 
+// A 24-bit DIB of w x h noise pixels stored either way up; values gets them top row first.
+std::vector<uint8_t> noisyDib24(int w, int h, bool topDown, std::vector<uint32_t>* values) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) values->push_back(noise(x, y, 11) & 0xFFFFFF);
+    }
+    return buildDib(specFor(kFormats[7], w, h, topDown), *values);
+}
+
 TEST(DibStretch, SourceRectangleIsTopDownAndFollowsTheNearestPixelRule) {
     const int w = 6, h = 5;
     struct Case { Rect sr, dr; } cases[] = {
@@ -269,12 +277,8 @@ TEST(DibStretch, SourceRectangleIsTopDownAndFollowsTheNearestPixelRule) {
         {{0, 0, 6, 5}, {-4, -3, 9, 8}},   // destination partly off the canvas
     };
     for (bool topDown : {false, true}) {
-        DibSpec spec = specFor(kFormats[7], w, h, topDown);  // 24 bits
         std::vector<uint32_t> values;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) values.push_back(noise(x, y, 11) & 0xFFFFFF);
-        }
-        std::vector<uint8_t> dib = buildDib(spec, values);
+        std::vector<uint8_t> dib = noisyDib24(w, h, topDown, &values);
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << (topDown ? "top-down " : "bottom-up ") << "sr " << c.sr.left << ","
                                               << c.sr.top << " dr " << c.dr.left << "," << c.dr.top);
@@ -311,12 +315,8 @@ TEST(DibStretch, HandWorkedColumnsAndRows) {
         {{1, 2, 5, 4}, {0, 0, 9, 9}, {1, 1, 1, 2, 2, 3, 3, 4, 4}, {2, 2, 2, 2, 2, 3, 3, 3, 3}},
     };
     for (bool topDown : {false, true}) {
-        DibSpec spec = specFor(kFormats[7], w, h, topDown);  // 24 bits
         std::vector<uint32_t> values;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) values.push_back(noise(x, y, 11) & 0xFFFFFF);
-        }
-        std::vector<uint8_t> dib = buildDib(spec, values);
+        std::vector<uint8_t> dib = noisyDib24(w, h, topDown, &values);
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << (topDown ? "top-down " : "bottom-up ") << "dr " << c.dr.right << "," << c.dr.bottom);
             Canvas canvas(14, 12);

@@ -228,21 +228,7 @@ pf::Rgb patternAt(i32 x, i32 y) {
 }
 
 std::string patternBmpFile(i32 w, i32 h) {
-    imagetest::BmpFile f;
-    f.width = w;
-    f.height = h;
-    size_t stride = size_t((w * 3 + 3) / 4 * 4);
-    f.pixels.assign(stride * size_t(h), 0);
-    for (i32 y = 0; y < h; y++)
-        for (i32 x = 0; x < w; x++) {
-            pf::Rgb c = patternAt(x, y);
-            uint8_t* p = &f.pixels[size_t(h - 1 - y) * stride + size_t(x) * 3];  // bottom row first
-            p[0] = uint8_t(c);
-            p[1] = uint8_t(c >> 8);
-            p[2] = uint8_t(c >> 16);
-        }
-    std::vector<uint8_t> bytes = imagetest::writeBmp(f);
-    return std::string(bytes.begin(), bytes.end());
+    return imagetest::bmpFileOf(w, h, [](i32 x, i32 y) { return uint32_t(patternAt(x, y)); });
 }
 
 // Details whose every field is filled to its last byte without a zero, and zoom pictures
