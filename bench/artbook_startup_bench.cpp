@@ -10,6 +10,7 @@
 // Run from the build folder (the sample content is <build>/sample) or set HANAMO_SAMPLE.
 #include "artbook/app_state.h"
 #include "bench/bench_host.h"
+#include "bench/quick_opening.h"
 #include "artbook/codes.h"
 #include "artbook/startup.h"
 #include "framework/qvlib.h"
@@ -81,9 +82,9 @@ u8 timedPreInit() {
     return result;
 }
 
-bool startProgram() {
+bool startProgram(QVAppInitProc preInit = timedPreInit) {
     if (!gScenes) return false;  // also keeps the title's tables in the link
-    gPreInitProc = timedPreInit;
+    gPreInitProc = preInit;
     gFirstStillSeen = false;
     return QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
 }
@@ -297,11 +298,14 @@ void postAndSettle(u32 code, i32 object) {
 
 void BM_PeakMemoryAfterEveryScene(benchmark::State& state) {
     for (auto _ : state) {
-        if (!startWindowSystem() || !startProgram()) {
+        // In a window the opening is clicked through and the screens change without their
+        // music fades, which would take minutes there.
+        if (!startWindowSystem() || !startProgram(preInitWithQuickOpening)) {
             state.SkipWithError("the program did not start (no sample content?)");
             pf::shutdown();
             return;
         }
+        gAppState.sceneMusic = 0;
         QVrunUntilIdle();
         for (const MenuRoute& route : kRoutes) {
             postAndSettle(route.code, route.object);

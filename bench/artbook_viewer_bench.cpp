@@ -14,6 +14,7 @@
 #include "artbook/screens/viewer.h"
 #include "artbook/startup.h"
 #include "bench/bench_host.h"
+#include "bench/quick_opening.h"
 #include "framework/qvlib.h"
 #include "platform/headless/headless.h"
 #include "tests/framework/jpeg_fixture.h"
@@ -47,53 +48,6 @@ bool onSdl() {
     return benchBackend() == pf::BackendKind::Sdl;
 }
 
-// The opening's stills come at once and a click after stills 2 and 4 ends it (clicks on still 1
-// are dropped): the holds that are left take about two seconds in a window.
-QVEffectProc gWipe = nullptr;
-QVEffectProc gDissolve = nullptr;
-bool gInOpening = false;
-
-void clickThroughOpening() {
-    if (!gInOpening) return;
-    HWND main = QVgetWindowHandle(1);
-    pf::postMessage(main, pf::WM_LBUTTONDOWN, 0, 0);
-    pf::postMessage(main, pf::WM_LBUTTONUP, 0, 0);
-}
-
-u8 quickWipe(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect, i16 speed) {
-    u8 result = gWipe(variant, source, target, srcRect, dstRect, gInOpening ? 0 : speed);
-    clickThroughOpening();
-    return result;
-}
-
-u8 quickDissolve(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect, i16 speed) {
-    u8 result = gDissolve(variant, source, target, srcRect, dstRect, speed);
-    clickThroughOpening();
-    return result;
-}
-
-QVHookProc gProgramInitHook = nullptr;
-
-u8 quickInitHook(void* arg) {
-    gWipe = gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn;
-    gDissolve = gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn;
-    gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn = quickWipe;
-    gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn = quickDissolve;
-    gInOpening = true;
-    u8 result = gProgramInitHook(arg);
-    gInOpening = false;
-    gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn = gWipe;
-    gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn = gDissolve;
-    return result;
-}
-
-u8 quickPreInit() {
-    u8 result = preInitApplication();
-    gProgramInitHook = gHooks[QV_HOOK_INIT - 1];
-    QVsetHook(QV_HOOK_INIT, quickInitHook);
-    return result;
-}
-
 bool startProgram() {
     pf::Options options;
     options.backend = benchBackend();
@@ -102,7 +56,7 @@ bool startProgram() {
     options.args = {"-d", sampleFolder()};
     if (!pf::init(options)) return false;
     // Named here, so that the title's start-up and its tables are in the link.
-    gPreInitProc = quickPreInit;
+    gPreInitProc = preInitWithQuickOpening;
     if (!gScenes) return false;
     return QVstart(nullptr, nullptr, const_cast<char*>(pf::commandLine()), pf::SW_SHOWNORMAL);
 }

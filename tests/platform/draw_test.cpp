@@ -550,13 +550,18 @@ TEST(StretchBlt, WithinOneSurfaceReadsTheOriginalPixels) {
 
 // ---- Drawing into the desktop --------------------------------------------------------------
 
-// A stretched copy or a picture drawn again where it already stands changes nothing on the
-// screen and sends nothing; one whose lower rows differ sends those rows only.
-TEST(DesktopDC, DrawingThePixelsAlreadyThereSendsNothing) {
+// The window system on a 40 x 30 headless desktop.
+static bool startSmallDesktop() {
     Options options;
     options.desktopWidth = 40;
     options.desktopHeight = 30;
-    ASSERT_TRUE(init(options));
+    return init(options);
+}
+
+// A stretched copy or a picture drawn again where it already stands changes nothing on the
+// screen and sends nothing; one whose lower rows differ sends those rows only.
+TEST(DesktopDC, DrawingThePixelsAlreadyThereSendsNothing) {
+    ASSERT_TRUE(startSmallDesktop());
     Surface* source = patternedSurface(12, 10);
     DC* src = dcOn(source);
     DC* dc = makeDesktopDC(nullptr, Point{5, 4}, Region{{Rect{0, 0, 40, 30}}});
@@ -593,10 +598,7 @@ TEST(DesktopDC, DrawingThePixelsAlreadyThereSendsNothing) {
 }
 
 TEST(DesktopDC, EveryDrawerReportsWhatItChangedAsDamage) {
-    Options options;
-    options.desktopWidth = 40;
-    options.desktopHeight = 30;
-    ASSERT_TRUE(init(options));
+    ASSERT_TRUE(startSmallDesktop());
     Surface* source = patternedSurface(12, 10);
     DC* src = dcOn(source);
     const Point origin{5, 4};
