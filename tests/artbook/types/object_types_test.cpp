@@ -179,16 +179,12 @@ TEST_F(ObjectTypes, NarrationButtonShowsItsStateAndPostsOnReleaseInside) {
     send(obj, QV_MSG_HOVER, -1, -1);
     EXPECT_EQ(windowPixel(x, y), kGreen);
 
+    // The release inside posts (see OnlyAReleaseInsidePostsTheObjectsCode) and forgets the
+    // option button that showed its hover image.
     gHoveredOptionButton = 7;
     send(obj, QV_MSG_BUTTON_DOWN, x, y);
     send(obj, QV_MSG_BUTTON_UP, x, y);
     EXPECT_EQ(gHoveredOptionButton, 0);
-    QVEvent event;
-    u32 source = 0;
-    ASSERT_TRUE(popEvent(&event, &source));
-    EXPECT_EQ(event.code, 0x2054u);
-    EXPECT_EQ(event.p1, indexOf(obj));
-    EXPECT_EQ(source, u32(indexOf(obj)));
     gNarrationOn = 0;
 }
 
@@ -211,6 +207,47 @@ TEST_F(ObjectTypes, HiddenOrDisabledNarrationButtonIgnoresThePointer) {
     obj->states[0] = 0;
     send(obj, QV_MSG_DRAW);
     EXPECT_EQ(backPixel(1, x, y), kYellow);
+}
+
+// ---- Press and release -----------------------------------------------------------------------
+
+// The buttons of the application's types post on release inside only: pressed, dragged out and
+// let go there, they post nothing; pressed and let go inside, their code with their index.
+TEST_F(ObjectTypes, OnlyAReleaseInsidePostsTheObjectsCode) {
+    struct Case {
+        const char* name;
+        u32 scene;
+        i32 object;
+        i16 type;
+        u32 code;
+    };
+    const Case cases[] = {
+        {"narration button", SCENE_PROLOGUE, 5, TYPE_NARRATION_TOGGLE, 0x2054},
+        {"option button", SCENE_WORK_SEARCH, 11, TYPE_OPTION_BUTTON, 0x2501},
+        {"thumbnail cell", SCENE_ART_BOOK, 21, TYPE_THUMBNAIL_CELL, 0x2911},
+        {"zoom bar button", SCENE_DETAIL_ZOOM, 3, TYPE_ZOOM_BAR_BUTTON, 0x2377},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVObject* obj = liveObject(c.scene, c.object, c.type);
+        ASSERT_NE(obj, nullptr);
+        const RECT r = obj->hitRect;
+        const i32 x = midX(r), y = midY(r);
+        send(obj, QV_MSG_BUTTON_DOWN, x, y);
+        send(obj, QV_MSG_DRAG, r.right + 5, y);
+        send(obj, QV_MSG_BUTTON_UP, r.right + 5, y);
+        QVEvent event;
+        u32 source = 0;
+        EXPECT_FALSE(popEvent(&event, &source));
+        send(obj, QV_MSG_BUTTON_DOWN, x, y);
+        send(obj, QV_MSG_DRAG, x, y);
+        send(obj, QV_MSG_BUTTON_UP, x, y);
+        ASSERT_TRUE(popEvent(&event, &source));
+        EXPECT_EQ(event.code, c.code);
+        EXPECT_EQ(event.p1, c.object);
+        EXPECT_EQ(source, u32(c.object));
+        EXPECT_FALSE(popEvent(&event, &source));
+    }
 }
 
 // ---- Option button ---------------------------------------------------------------------------
@@ -305,14 +342,12 @@ TEST_F(ObjectTypes, OptionButtonPressDragAndRelease) {
     u32 source = 0;
     EXPECT_FALSE(popEvent(&event, &source));
 
+    // The release inside posts (see OnlyAReleaseInsidePostsTheObjectsCode) and forgets the
+    // hovered button.
     gHoveredOptionButton = i16(obj->params[7]);
     send(obj, QV_MSG_BUTTON_DOWN, x, y);
     send(obj, QV_MSG_BUTTON_UP, x, y);
     EXPECT_EQ(gHoveredOptionButton, 0);
-    ASSERT_TRUE(popEvent(&event, &source));
-    EXPECT_EQ(event.code, 0x2501u);
-    EXPECT_EQ(event.p1, indexOf(obj));
-    EXPECT_EQ(source, u32(indexOf(obj)));
     // Leaving the scene clears the hovered button.
     gHoveredOptionButton = 3;
     enter(SCENE_TOP_MENU, 1);
@@ -632,10 +667,7 @@ TEST_F(ThumbnailCells, DragOutRemovesTheFrameAndReleaseInsidePosts) {
     u32 source = 0;
     EXPECT_FALSE(popEvent(&event, &source));
     send(obj, QV_MSG_BUTTON_UP, midX(r), midY(r));
-    ASSERT_TRUE(popEvent(&event, &source));
-    EXPECT_EQ(event.code, 0x2911u);
-    EXPECT_EQ(event.p1, indexOf(obj));
-    EXPECT_EQ(source, u32(indexOf(obj)));
+    EXPECT_TRUE(popEvent(&event, &source));  // what it posts: OnlyAReleaseInsidePostsTheObjectsCode
     // Leaving the screen frees the shared background.
     enter(SCENE_TOP_MENU, 1);
     EXPECT_EQ(gCaptionBackground, nullptr);
