@@ -321,8 +321,59 @@ void BM_PeakMemoryAfterEveryScene(benchmark::State& state) {
     }
 }
 
+// The peak with the zoom view open, from the menu through the detail gallery, on a desktop of
+// the argument's size (width x 10000 + height), in a child process so that the peak is that
+// desktop's alone.
+void BM_PeakMemoryWithTheZoomOpen(benchmark::State& state) {
+    int width = int(state.range(0) / 10000), height = int(state.range(0) % 10000);
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            pf::Options options;
+            options.backend = benchBackend();
+            options.desktopWidth = width;
+            options.desktopHeight = height;
+            options.args = {"-d", sampleFolder()};
+            int64_t report[2] = {0, 0};
+            if (pf::init(options) && startProgram(preInitWithQuickOpening)) {
+                gAppState.sceneMusic = 0;
+                QVrunUntilIdle();
+                postAndSettle(EV_MENU_DETAIL_GALLERY, 12);
+                postAndSettle(EV_DETAIL_CELL, 2);
+                rusage usage = {};
+                getrusage(RUSAGE_SELF, &usage);
+                report[0] = usage.ru_maxrss;
+                report[1] = gCurrentScene;
+            }
+            if (write(fds[1], report, sizeof report) != ssize_t(sizeof report)) _exit(1);
+            _exit(0);
+        }
+        close(fds[1]);
+        int64_t report[2] = {0, 0};
+        bool read_ = read(fds[0], report, sizeof report) == ssize_t(sizeof report);
+        close(fds[0]);
+        waitpid(child, nullptr, 0);
+        if (!read_ || report[1] != SCENE_DETAIL_ZOOM) {
+            state.SkipWithError("the zoom view did not open (no sample content?)");
+            return;
+        }
+        state.counters["peak_rss_kb"] = double(report[0]);
+        state.counters["desktop_width"] = width;
+    }
+}
+
 // The memory figure first, so that it is this run's peak and not the timing runs'.
 BENCHMARK(BM_PeakMemoryAfterEveryScene)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakMemoryWithTheZoomOpen)
+    ->Arg(800 * 10000 + 600)
+    ->Arg(1024 * 10000 + 768)
+    ->Arg(1280 * 10000 + 1024)
+    ->Arg(1920 * 10000 + 1080)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 // In a window one run holds its interleaved pairs; headless each run is a pair.
 BENCHMARK(BM_StartToFirstStill)
     ->UseManualTime()

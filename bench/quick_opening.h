@@ -1,6 +1,7 @@
 // For benchmarks that time what comes after the opening: the art book's pre-initialisation
 // with the opening's stills shown at once and clicked through after stills 2 and 4 (clicks on
-// still 1 are dropped), so that in a window it takes about two seconds.
+// still 1 are dropped), so that in a window it takes about two seconds, and the interlace
+// wipes (the menu's and a show's first picture) at once for the whole run.
 #pragma once
 
 #include "artbook/startup.h"
@@ -18,7 +19,8 @@ inline void clickThroughOpening() {
 }
 
 inline u8 quickWipe(i16 variant, HDC source, HWND target, const RECT* srcRect, const RECT* dstRect, i16 speed) {
-    u8 result = gOpeningWipe(variant, source, target, srcRect, dstRect, gInOpening ? 0 : speed);
+    (void)speed;
+    u8 result = gOpeningWipe(variant, source, target, srcRect, dstRect, 0);
     clickThroughOpening();
     return result;
 }
@@ -39,7 +41,6 @@ inline u8 quickInitHook(void* arg) {
     gInOpening = true;
     u8 result = gOpeningInitHook(arg);
     gInOpening = false;
-    gEffects[QV_EFFECT_INTERLACE_WIPE - 1].fn = gOpeningWipe;
     gEffects[QV_EFFECT_BLOCK_DISSOLVE - 1].fn = gOpeningDissolve;
     return result;
 }
