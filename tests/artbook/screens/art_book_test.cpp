@@ -263,14 +263,9 @@ TEST_F(ArtBookScreen, UnsavedChangesSurviveTheViewerAndTheLargeViewButNotTheMenu
     EXPECT_NE(gRecordFile, 0);
     EXPECT_EQ(workingList(), (std::vector<i16>{40, 27}));
 
+    // The help as every screen's (help_overlay_test.cpp) keeps the unsaved list.
     dispatch(EV_ART_BOOK_HELP, 5);
-    EXPECT_EQ(gRecordFile, 0);
-    EXPECT_TRUE(objectShown(HELP_PICTURE));
-    EXPECT_TRUE(objectShown(HELP_CATCHER));
-    EXPECT_FALSE(objectShown(FIRST_CELL));
-    EXPECT_EQ(objectPicture(HELP_PICTURE), contentFile("RES\\HELP\\013.JPG"));
     dispatch(EV_CLOSE_OVERLAY, HELP_CATCHER);
-    EXPECT_FALSE(objectShown(HELP_PICTURE));
     EXPECT_EQ(workingList(), (std::vector<i16>{40, 27}));
 
     dispatch(EV_ART_BOOK_MENU, 6);

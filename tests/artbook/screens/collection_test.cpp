@@ -120,10 +120,8 @@ TEST_F(Collection1024, TheItemsRegionsMoveWithTheCentredLayout) {
 
 TEST_F(Collection1024, HelpAndTheViewerReturnKeepThePage) {
     dispatch(EV_COLLECTION_PAGE, TO_PAGE_2);
+    // The help as every screen's (help_overlay_test.cpp) keeps the page.
     dispatch(EV_COLLECTION_HELP, HELP);
-    EXPECT_TRUE(objectShown(31));
-    EXPECT_EQ(objectPicture(31), contentFile("RES\\HELP\\007.JPG"));
-    EXPECT_FALSE(objectShown(26));
     dispatch(EV_CLOSE_OVERLAY, 32);
     expectPage(2);
     dispatch(EV_COLLECTION_ITEM, 27);

@@ -127,11 +127,9 @@ TEST_F(Poems, TheTwelfthCellOfTheLastPageChoosesNothing) {
 TEST_F(Poems, HelpAndTheViewerReturnKeepPageAndPoem) {
     dispatch(EV_POEMS_PAGE, NEXT);
     dispatch(EV_POEMS_CELL, 24);  // poem 16
+    // The help as every screen's (help_overlay_test.cpp) keeps page and poem.
     dispatch(EV_POEMS_HELP, 6);
-    EXPECT_TRUE(objectShown(36));
-    EXPECT_EQ(objectPicture(36), contentFile("RES\\HELP\\020.JPG"));
     EXPECT_FALSE(objectShown(PICTURE));
-    EXPECT_EQ(gRecordFile, 0);
     dispatch(EV_CLOSE_OVERLAY, 37);
     expectPoemShown(16);
     EXPECT_EQ(gPoemsPage, 2);

@@ -165,11 +165,9 @@ TEST_F(SearchScreen, TheViewerAndTheOverlaysComeBackToTheSameRow) {
     EXPECT_EQ(gSearchSelection, 30);
     EXPECT_EQ(gSearchCount, 210);
 
+    // The help as every screen's (help_overlay_test.cpp), over a large view that was open.
     dispatch(EV_SEARCH_HELP, 4);
-    EXPECT_TRUE(objectShown(HELP_PICTURE));
-    EXPECT_TRUE(objectShown(HELP_CATCHER));
     EXPECT_FALSE(objectShown(LARGE_VIEW_PICTURE));
-    EXPECT_EQ(objectPicture(HELP_PICTURE), contentFile("RES\\HELP\\016.JPG"));
     dispatch(EV_CLOSE_OVERLAY, HELP_CATCHER);
 
     dispatch(EV_SEARCH_SLIDE_SHOW, SLIDE_SHOW);
