@@ -4,6 +4,7 @@
 #include "platform/drawn.h"
 #include "platform/internal.h"
 
+#include <algorithm>
 #include <map>
 
 namespace pf {

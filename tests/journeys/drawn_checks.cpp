@@ -230,56 +230,64 @@ constexpr uint32_t kFullTextBoxColour = 0xEDE4CD;
 
 // expect list N row K "TEXT" normal|hovered|selected|heading | expect list N row K none: the
 // K-th visible row (20 pixels each from the list's top) as the screen shows it.
+static bool checkListRow(const JourneyLine& line, const RECT& list, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    long k = 0;
+    if (w.size() < 6 || !number(line, 4, &k, message)) return fail(message, "list N row K \"TEXT\" COLOUR | none");
+    std::vector<pf::DrawnText> found = textsIn({list.left, list.top + 20 * int(k - 1), list.right, list.top + 20 * int(k)});
+    std::string name = "row " + w[4];
+    if (w[5] == "none" && w.size() == 6) return found.empty() ? true : fail(message, name + " shows " + quotedList(found));
+    if (w.size() != 7) return fail(message, "list N row K \"TEXT\" normal|hovered|selected|heading");
+    std::string colour = found.size() == 1 ? rowColourName(found[0].colour) : "";
+    if (found.size() == 1 && found[0].text == toCp932(w[5]) && colour == w[6]) return true;
+    return fail(message, name + " shows " + quotedList(found) + (colour.empty() ? "" : ", " + colour));
+}
+
 // expect list N tooltip "TEXT" X Y W H | expect list N tooltip none: the full-text box drawn
 // straight on the window stands there with its text (none: no such text over the list).
+static bool checkListTooltip(const JourneyLine& line, const RECT& list, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    std::vector<pf::DrawnText> direct;
+    for (const pf::DrawnText& t : pf::textsOn(pf::desktopSurface())) {
+        const RECT& r = t.rect;
+        bool overList = r.left < list.right && r.right > list.left && r.top < list.bottom && r.bottom > list.top;
+        if (t.direct && overList) direct.push_back(t);
+    }
+    if (w[4] == "none" && w.size() == 5)
+        return direct.empty() ? true : fail(message, "a full-text box shows " + quotedList(direct));
+    RECT box;
+    if (w.size() != 9 || !rectangleAt(line, 5, &box, message)) return fail(message, "list N tooltip \"TEXT\" X Y W H");
+    if (direct.size() != 1 || direct[0].text != toCp932(w[4]))
+        return fail(message, "the texts drawn straight over the list are " + quotedList(direct));
+    std::string problem = boxProblem(box, kFullTextBoxColour);
+    return problem.empty() ? true : fail(message, "the full-text box: " + problem);
+}
+
 // expect pane N lines COUNT | first "TEXT" | last "TEXT": the lines standing in the pane.
-// expect list|pane N bar 0|1: whether both arrows of its bar are on the screen.
+static bool checkPaneLines(const JourneyLine& line, const RECT& pane, std::string* message) {
+    const std::vector<std::string>& w = line.words;
+    std::vector<pf::DrawnText> lines = textsIn(pane);
+    long count = 0;
+    if (w[3] == "lines" && number(line, 4, &count, message)) return compare("lines in the pane", long(lines.size()), count, message);
+    if (w[3] != "first" && w[3] != "last") return fail(message, "pane N lines COUNT | first \"T\" | last \"T\" | bar B");
+    if (lines.empty()) return fail(message, "the pane shows no line");
+    const pf::DrawnText& t = w[3] == "first" ? lines.front() : lines.back();
+    return t.text == toCp932(w[4]) ? true : fail(message, "the " + w[3] + " line is \"" + t.text + "\"");
+}
+
+// expect list|pane N bar 0|1: whether both arrows of its bar are on the screen; and the list's
+// rows and full-text box, the pane's lines above.
 static bool checkScrollObject(const JourneyLine& line, std::string* message) {
     const std::vector<std::string>& w = line.words;
-    long n = 0;
+    long n = 0, shown = 0;
     RECT r;
     if (!number(line, 2, &n, message) || w.size() < 5) return fail(message, w[1] + " N WHAT ...");
     if (!objectOnDesktop(n, &r)) return fail(message, "no object " + w[2] + " on a window");
-    const QVObject* obj = QVgetObject(i32(n));
-    long value = 0;
-    if (w[3] == "bar" && number(line, 4, &value, message))
-        return compare(w[1] + " " + w[2] + " bar shown", barShown(obj, r) ? 1 : 0, value, message);
-    if (w[1] == "list" && w[3] == "row" && w.size() >= 6 && number(line, 4, &value, message)) {
-        RECT band = {r.left, r.top + 20 * int(value - 1), r.right, r.top + 20 * int(value)};
-        std::vector<pf::DrawnText> found = textsIn(band);
-        std::string name = "row " + w[4];
-        if (w[5] == "none" && w.size() == 6)
-            return found.empty() ? true : fail(message, name + " shows " + quotedList(found));
-        if (w.size() != 7) return fail(message, "list N row K \"TEXT\" normal|hovered|selected|heading");
-        std::string colour = found.size() == 1 ? rowColourName(found[0].colour) : "";
-        if (found.size() != 1 || found[0].text != toCp932(w[5]) || colour != w[6])
-            return fail(message, name + " shows " + quotedList(found) + (colour.empty() ? "" : ", " + colour));
-        return true;
-    }
-    if (w[1] == "list" && w[3] == "tooltip") {
-        std::vector<pf::DrawnText> direct;
-        for (const pf::DrawnText& t : pf::textsOn(pf::desktopSurface())) {
-            RECT box = t.rect;
-            bool overList = box.left < r.right && box.right > r.left && box.top < r.bottom && box.bottom > r.top;
-            if (t.direct && overList) direct.push_back(t);
-        }
-        if (w[4] == "none" && w.size() == 5)
-            return direct.empty() ? true : fail(message, "a full-text box shows " + quotedList(direct));
-        RECT box;
-        if (w.size() != 9 || !rectangleAt(line, 5, &box, message)) return fail(message, "list N tooltip \"TEXT\" X Y W H");
-        if (direct.size() != 1 || direct[0].text != toCp932(w[4]))
-            return fail(message, "the texts drawn straight over the list are " + quotedList(direct));
-        std::string problem = boxProblem(box, kFullTextBoxColour);
-        return problem.empty() ? true : fail(message, "the full-text box: " + problem);
-    }
-    if (w[1] == "pane") {
-        std::vector<pf::DrawnText> lines = textsIn(r);
-        if (w[3] == "lines" && number(line, 4, &value, message)) return compare("lines in the pane", long(lines.size()), value, message);
-        if (w[3] != "first" && w[3] != "last") return fail(message, "pane N lines COUNT | first \"T\" | last \"T\" | bar B");
-        if (lines.empty()) return fail(message, "the pane shows no line");
-        const pf::DrawnText& t = w[3] == "first" ? lines.front() : lines.back();
-        return t.text == toCp932(w[4]) ? true : fail(message, "the " + w[3] + " line is \"" + t.text + "\"");
-    }
+    if (w[3] == "bar" && number(line, 4, &shown, message))
+        return compare(w[1] + " " + w[2] + " bar shown", barShown(QVgetObject(i32(n)), r) ? 1 : 0, shown, message);
+    if (w[1] == "list" && w[3] == "row") return checkListRow(line, r, message);
+    if (w[1] == "list" && w[3] == "tooltip") return checkListTooltip(line, r, message);
+    if (w[1] == "pane") return checkPaneLines(line, r, message);
     return fail(message, "unknown " + w[1] + " check " + w[3]);
 }
 
