@@ -181,15 +181,34 @@ __attribute__((target("ssse3"))) static int readRun24Shuffled(const uint8_t* p, 
     return i;
 }
 
+// Eight pixels (24 bytes) a step on processors with 256-bit shuffles: the words of each half
+// placed by a permute, then spread within the halves; stops where a 32-byte load would pass
+// the run's end.
+__attribute__((target("avx2"))) static int readRun24Wide(const uint8_t* p, int count, uint32_t* out) {
+    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                            0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 8 + 3 <= count; i += 8, p += 24) {
+        __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i placed = _mm256_permutevar8x32_epi32(in, halves);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_shuffle_epi8(placed, spread));
+    }
+    return i;
+}
+
 static const bool gHasShuffle = __builtin_cpu_supports("ssse3");
+static const bool gHasWideShuffle = __builtin_cpu_supports("avx2");
 #else
 static int readRun24Shuffled(const uint8_t*, int, uint32_t*) { return 0; }
+static int readRun24Wide(const uint8_t*, int, uint32_t*) { return 0; }
 static const bool gHasShuffle = false;
+static const bool gHasWideShuffle = false;
 #endif
 
 // An unscaled run, without the column table: four pixels from three words at a time.
 static void readRun24(const uint8_t* p, int count, uint32_t* out) {
-    int i = gHasShuffle ? readRun24Shuffled(p, count, out) : 0;
+    int i = gHasWideShuffle ? readRun24Wide(p, count, out) : gHasShuffle ? readRun24Shuffled(p, count, out) : 0;
     p += 3 * size_t(i);
     for (; i + 4 <= count; i += 4, p += 12) {
         uint32_t a = readU32(p), b = readU32(p + 4), c = readU32(p + 8);
