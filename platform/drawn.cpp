@@ -34,7 +34,7 @@ void clearWindowDrawings() {
 }
 
 void forgetSurface(const Surface* s) {
-    gTexts.erase(s);
+    if (gRecording) gTexts.erase(s);
 }
 
 static long area(const Rect& r) {
