@@ -271,7 +271,9 @@ bool drawDib(DC* dc, const Rect& dr, const uint8_t* block, size_t size, const Re
     source.topDown = info.topDown;
     loadPalette(block, info, source.palette);
     for (int i = 0; i < 3; ++i) source.channels[i] = channelOf(info.masks[i]);
-    std::vector<Rect> parts = stretchInto(dc, dr, info.width, info.height, sr, rowReaderFor(info), &source);
+    // An image drawn straight on a window again and again (a held button's) sends nothing
+    // when it is already there.
+    std::vector<Rect> parts = stretchInto(dc, dr, info.width, info.height, sr, rowReaderFor(info), &source, true);
     noteBitmap(dc, offsetRect(dr, dc->origin.x, dc->origin.y), parts, block);
     return true;
 }

@@ -303,7 +303,7 @@ static std::vector<int> sourceTable(int first, int count, int64_t srcStart, int6
 }
 
 std::vector<Rect> stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
-                              StretchRowReader readRow, const void* source) {
+                              StretchRowReader readRow, const void* source, bool changesOnly) {
     std::vector<Rect> parts;
     int64_t dw = int64_t(dr.right) - dr.left, dh = int64_t(dr.bottom) - dr.top;
     int64_t sw = int64_t(sr.right) - sr.left, sh = int64_t(sr.bottom) - sr.top;
@@ -320,9 +320,7 @@ std::vector<Rect> stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeigh
     std::vector<int> rows = sourceTable(box.top - target.top, box.bottom - box.top, sr.top, sh, dh,
                                         srcHeight, &rowFrom, &rowTo);
     Rect valid{box.left + colFrom, box.top + rowFrom, box.left + colTo, box.top + rowTo};
-    // On the desktop only the rows that change go to the screen: an image drawn straight on a
-    // window again and again (a held button's) sends nothing when it is already there.
-    bool onScreen = dc->surface == desktopSurface();
+    bool onScreen = changesOnly && dc->surface == desktopSurface();
     std::vector<uint32_t> scratch;
     for (const Rect& d : rects) {
         Rect part = intersectRect(valid, d);
@@ -409,7 +407,7 @@ bool stretchBlt(DC* dst, const Rect& dr, DC* src, const Rect& sr) {
     PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
     std::vector<uint32_t> snapshot;
     if (from == dst->surface) pixels = snapshotOf(from, surfaceBounds(from), &snapshot);
-    std::vector<Rect> parts = stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels);
+    std::vector<Rect> parts = stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels, false);
     // A stretched copy carries no text along: what it drew over is hidden.
     noteCopied(dst, offsetRect(dr, dst->origin.x, dst->origin.y), parts, nullptr, 0, 0);
     return true;

@@ -15,8 +15,8 @@ bool unscaledRun(const int* cols, int count);
 // Stretches sr of a srcWidth x srcHeight source into dr (DC coordinates) of dc: destination
 // pixel (x, y) takes source (sr.left + (x - dr.left) * sw / dw, sr.top + (y - dr.top) * sh / dh).
 // Destination pixels whose source lies outside the source stay unchanged. Returns the surface
-// rectangles it wrote.
+// rectangles it wrote. With changesOnly, on the desktop only the rows it changed go to the screen.
 std::vector<Rect> stretchInto(DC* dc, const Rect& dr, int srcWidth, int srcHeight, const Rect& sr,
-                 StretchRowReader readRow, const void* source);
+                              StretchRowReader readRow, const void* source, bool changesOnly);
 
 }  // namespace pf

@@ -558,12 +558,10 @@ static bool startSmallDesktop() {
     return init(options);
 }
 
-// A stretched copy or a picture drawn again where it already stands changes nothing on the
-// screen and sends nothing; one whose lower rows differ sends those rows only.
-TEST(DesktopDC, DrawingThePixelsAlreadyThereSendsNothing) {
+// A picture drawn straight on the screen again where it already stands changes nothing and
+// sends nothing; one whose lower half differs sends those rows only.
+TEST(DesktopDC, APictureDrawnWhereItAlreadyStandsSendsNothing) {
     ASSERT_TRUE(startSmallDesktop());
-    Surface* source = patternedSurface(12, 10);
-    DC* src = dcOn(source);
     DC* dc = makeDesktopDC(nullptr, Point{5, 4}, Region{{Rect{0, 0, 40, 30}}});
     auto presentedAfter = [&](const std::function<void()>& draw) {
         present();
@@ -572,28 +570,28 @@ TEST(DesktopDC, DrawingThePixelsAlreadyThereSendsNothing) {
         present();
         return *headless::presentedDamage();
     };
-    for (const Drawer& d : kDrawers) {
-        if (std::string(d.name) != "stretchBlt" && std::string(d.name) != "drawDib") continue;
-        SCOPED_TRACE(d.name);
-        Region first = presentedAfter([&] { d.draw(dc, src); });
-        EXPECT_FALSE(regionEmpty(&first));
-        Region again = presentedAfter([&] { d.draw(dc, src); });
-        EXPECT_TRUE(regionEmpty(&again));
-    }
-    // The pattern over itself, then with its rows 6 to 9 changed: rows 10 to 13 of the desktop.
-    presentedAfter([&] { bitBlt(dc, 0, 0, 12, 10, src, 0, 0); });
-    for (int y = 6; y < 10; ++y) surfacePixels(source)[y * 12 + 3] ^= 0xFF;
-    Region changed = presentedAfter([&] { stretchBlt(dc, Rect{0, 0, 12, 10}, src, Rect{0, 0, 12, 10}); });
+    // 1 x 2, 24 bits, bottom-up: the lower pixel stored first.
+    uint8_t dib[] = {
+        40, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 255, 0,  // lower: red
+        255, 0, 0, 0,  // upper: blue
+    };
+    auto draw = [&] { drawDib(dc, Rect{0, 0, 12, 10}, dib, sizeof dib, Rect{0, 0, 1, 2}); };
+    Region first = presentedAfter(draw);
+    EXPECT_FALSE(regionEmpty(&first));
+    Region again = presentedAfter(draw);
+    EXPECT_TRUE(regionEmpty(&again));
+    dib[41] = 255;  // the lower pixel yellow: destination rows 5 to 9, on the desktop 9 to 13
+    Region changed = presentedAfter(draw);
     Rect box = regionBox(&changed);
     EXPECT_EQ(box.left, 5);
-    EXPECT_EQ(box.top, 10);
+    EXPECT_EQ(box.top, 9);
     EXPECT_EQ(box.right, 17);
     EXPECT_EQ(box.bottom, 14);
     for (int y = box.top; y < box.bottom; ++y)
         for (int x = box.left; x < box.right; ++x) EXPECT_TRUE(ptInRegion(&changed, x, y)) << x << "," << y;
     deleteDC(dc);
-    deleteDC(src);
-    deleteSurface(source);
     shutdown();
 }
 
