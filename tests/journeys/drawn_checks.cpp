@@ -52,8 +52,9 @@ static bool rectangleAt(const JourneyLine& line, size_t k, RECT* out, std::strin
     return true;
 }
 
-// expect text X Y W H "T1" "T2" ... | expect text object N "T1" ...: exactly these texts stand
-// on the desktop in the rectangle (or object N's), top to bottom; "none" for no text.
+// expect text X Y W H [colour RRGGBB] "T1" "T2" ... | expect text object N [colour RRGGBB] "T1"
+// ...: exactly these texts stand on the desktop in the rectangle (or object N's), top to
+// bottom, each of that colour when one is given; "none" for no text.
 static bool checkText(const JourneyLine& line, std::string* message) {
     RECT r;
     size_t first = 6;
@@ -65,13 +66,23 @@ static bool checkText(const JourneyLine& line, std::string* message) {
     } else if (!rectangleAt(line, 2, &r, message)) {
         return false;
     }
+    long colour = -1;
+    if (first + 1 < line.words.size() && line.words[first] == "colour") {
+        if (!colourWord(line.words[first + 1], &colour)) return fail(message, "colour RRGGBB");
+        first += 2;
+    }
     std::vector<pf::DrawnText> found = textsIn(r);
     std::vector<std::string> expected(line.words.begin() + long(std::min(first, line.words.size())), line.words.end());
     if (expected.size() == 1 && expected[0] == "none") expected.clear();
     bool same = found.size() == expected.size();
     for (size_t k = 0; same && k < found.size(); k++) same = found[k].text == toCp932(expected[k]);
-    if (same) return true;
-    return fail(message, "the texts there are " + quotedList(found));
+    if (!same) return fail(message, "the texts there are " + quotedList(found));
+    for (const pf::DrawnText& t : found) {
+        char text[80];
+        std::snprintf(text, sizeof text, "\" is of %06X", unsigned(t.colour));
+        if (colour >= 0 && long(t.colour) != colour) return fail(message, "\"" + t.text + text);
+    }
+    return true;
 }
 
 // ---- Boxes ---------------------------------------------------------------------------------
