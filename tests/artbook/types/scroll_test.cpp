@@ -143,6 +143,29 @@ TEST_F(ScrollTypes, HeldArrowRepeatsAfterHalfASecondThenEveryTwoTicks) {
     EXPECT_EQ(s->topRow, 4);
 }
 
+// While an arrow is held the framework sends a drag message at every idle pass, and each one
+// draws the pressed arrow straight on the window: where it already shows, nothing goes to the
+// screen.
+TEST_F(ScrollTypes, AHeldArrowSendsNothingToTheScreenWhileNothingChanges) {
+    QVObject* obj = enter(SCENE_WORK_SEARCH);
+    ASSERT_NE(obj, nullptr);
+    ScrollState* s = block(obj);
+    fillSearchList(obj, s->visibleRows + 3);
+    i32 x = midX(s->upRect), y = midY(s->upRect);
+    send(obj, QV_MSG_BUTTON_DOWN, x, y);  // at the top already: the list stays
+    ASSERT_EQ(s->pressedPart, SCROLL_PART_UP);
+    QVrunUntilIdle();
+    send(obj, QV_MSG_DRAG, x, y);
+    pf::present();
+    for (int pass = 0; pass < 5; pass++) {
+        pf::headless::clearPresented();
+        send(obj, QV_MSG_DRAG, x, y);
+        pf::present();
+        EXPECT_TRUE(pf::regionEmpty(pf::headless::presentedDamage())) << pass;
+    }
+    send(obj, QV_MSG_BUTTON_UP, x, y);
+}
+
 TEST_F(ScrollTypes, HeldTrackPagesUntilTheThumbReachesThePointer) {
     QVObject* obj = enter(SCENE_WORK_SEARCH);
     ASSERT_NE(obj, nullptr);
