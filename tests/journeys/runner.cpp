@@ -47,8 +47,9 @@
 //   expect transition K ... window N left L top T right R bottom B duration TICKS|LOW HIGH
 //   expect volumes L1 L2 ... (the levels since start or cleartrace) | volume at TICK L | gain G
 //   expect text X Y W H [colour RRGGBB] "T1" "T2"... | text object N [colour RRGGBB] "T1"... |
-//     text ... none (exactly the texts standing on the screen there, top to bottom, of that
-//     colour; those drawn over are gone, those copied from a back buffer are there)
+//     text ... none (exactly the texts whose middle stands on the screen there, top to
+//     bottom, of that colour; those drawn over are gone, those copied from a back buffer are
+//     there)
 //   expect box X Y W H RRGGBB ["TEXT"] (a box of that colour exactly there, its text in it)
 //   expect drawn K|any bitmap ID | text "T" | copy | fill RRGGBB | frame RRGGBB [at X Y W H]
 //     (the K-th from the last drawing made straight on a window since cleartrace, or any of
