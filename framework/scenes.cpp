@@ -111,6 +111,8 @@ bool QVchangeScene(u32 scene) {
     bool shared = current && current->objects == next->objects;
     if (!shared) {
         if (current) QVreleaseObjects();
+        // The old scene's pictures go back to the system before the new scene's are loaded.
+        pf::releaseFreedMemory();
         QVendPress();
         buildObjects(*next);
     }

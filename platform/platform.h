@@ -429,6 +429,9 @@ void present();
 // A beep of the given type; counted, audible on SDL.
 void beep(uint32_t type);
 int beepCount();
+// Gives the pages of memory freed so far back to the system, so that what is allocated next
+// does not come on top of them (the peak of a screen's pictures after another's).
+void releaseFreedMemory();
 
 // ---- Files -------------------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 #include "platform/sound.h"
 #include "platform/winsys_internal.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +138,10 @@ void beep(uint32_t type) {
     (void)type;  // one sound for every type
     gBeepCount++;
     if (gBackend) gBackend->beep();
+}
+
+void releaseFreedMemory() {
+    malloc_trim(0);
 }
 
 int beepCount() {
