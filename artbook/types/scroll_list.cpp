@@ -237,23 +237,36 @@ static bool onBar(const ScrollState* s, i32 x, i32 y) {
            QVptInRect(x, y, &s->upRect) || QVptInRect(x, y, &s->downRect);
 }
 
+static void countedRowText(const char* text, u8 counted[256]) {
+    counted[0] = u8(std::strlen(text));
+    std::memcpy(counted + 1, text, counted[0]);
+}
+
+// The pointer is off row k: the row's full-text box, when it is up, goes.
+static void leaveRow(QVObject* obj, ScrollState* s, i32 x, i32 y, i32 k) {
+    RECT row = drawnRow(obj, s, k);
+    if (!sameRect(gTooltipRect, row)) return;
+    char text[256];
+    copyRowText(obj, s, s->topRow + k, text);
+    u8 counted[256] = {};
+    countedRowText(text, counted);
+    updateTooltip(obj->window, x, y, &row, counted, &s->repeatAt);
+    gTooltipRect = {};
+}
+
 // The hovered row: its tooltip when its text is wider than the rows, and on the search list
 // the orange highlight.
 static bool hoverRow(QVObject* obj, ScrollState* s, i32 x, i32 y, i32 k) {
     RECT row = drawnRow(obj, s, k);
+    if (!QVptInRect(x, y, &row)) {
+        leaveRow(obj, s, x, y, k);
+        return false;
+    }
     i32 r = s->topRow + k;
     char text[256];
     copyRowText(obj, s, r, text);
     u8 counted[256] = {};
-    counted[0] = u8(std::strlen(text));
-    std::memcpy(counted + 1, text, counted[0]);
-    if (!QVptInRect(x, y, &row)) {
-        if (sameRect(gTooltipRect, row)) {
-            updateTooltip(obj->window, x, y, &row, counted, &s->repeatAt);
-            gTooltipRect = {};
-        }
-        return false;
-    }
+    countedRowText(text, counted);
     HDC back = windowBackBuffer(obj->window);
     QVTextStyle style = rowStyle(obj, rowColour(obj, r));
     i32 limit = rectWidth(obj->drawRect) - (s->barShown ? dibWidth(s->thumbImage) : 0);
@@ -283,6 +296,9 @@ static void hoverList(QVObject* obj, ScrollState* s, i32 x, i32 y) {
         gSearchHoverRow = -1;
         if (isSearchList(obj)) {
             drawList(obj, s);
+            // Leaving the list leaves the row: a box that is up goes whole, also where it
+            // lies past the list, and shows again only after a new rest.
+            for (i32 k = 0; k < s->visibleRows; k++) leaveRow(obj, s, x, y, k);
             return;
         }
     } else {
