@@ -3,6 +3,7 @@
 
 #include "framework/qv_core.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,9 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QVPalette* gPalette = nullptr;
 u8 gAutoDither = 1;
@@ -204,6 +208,8 @@ static bool resourceIdOf(const char* name, int* id) {
     return true;
 }
 
+static QVDIB* loadBMPFile(const char* path);
+
 QVDIB* QVloadDIB(const char* name, u32 fromResource) {
     if (!name) return nullptr;
     QVDIB* dib = nullptr;
@@ -211,8 +217,7 @@ QVDIB* QVloadDIB(const char* name, u32 fromResource) {
         int id = 0;
         if (resourceIdOf(name, &id)) dib = resourceDIB(id);
     } else {
-        std::vector<uint8_t> bytes;
-        if (pf::readWholeFile(name, &bytes)) dib = QVreadBMP(bytes.data(), bytes.size());
+        dib = loadBMPFile(name);
     }
     ditherStep(&dib);
     return dib;
@@ -522,6 +527,10 @@ struct QVBmpLayout {
     size_t pixelsAt;        // file offset of the pixel data
 };
 
+// Every header field lies within the file header and the largest information header, so the
+// header readers below are given just these first bytes and the file's whole size.
+constexpr size_t kBmpHeadBytes = 14 + 124;
+
 static u16 read16(const u8* p) {
     return u16(p[0] | p[1] << 8);
 }
@@ -606,8 +615,7 @@ static bool readBmpLayout(const u8* f, size_t n, QVBmpLayout* out) {
     return out->pixelsAt >= tableEnd && out->pixelsAt <= n;
 }
 
-static void copyColorTable(const u8* f, const QVBmpLayout& bmp, u8* table) {
-    const u8* in = f + bmp.tableAt;
+static void copyColorTable(const u8* in, const QVBmpLayout& bmp, u8* table) {
     for (u32 i = 0; i < bmp.colors; ++i) {
         if (bmp.coreHeader) {
             std::memcpy(table + 4 * i, in + 3 * i, 3);
@@ -618,15 +626,48 @@ static void copyColorTable(const u8* f, const QVBmpLayout& bmp, u8* table) {
     }
 }
 
+// Where a BMP's bytes come from: the whole file in memory, or an open file read piece by piece
+// straight into the DIB, so that a large picture is never held twice.
+struct QVBmpSource {
+    const u8* bytes;  // null for a file
+    int fd;
+    size_t size;      // the file's size when it was opened
+};
+
+// The count bytes at offset at, which the caller keeps within the size; false when the file
+// ends before them (it shrank while being read) or a read fails.
+static bool readSource(const QVBmpSource& src, size_t at, u8* out, size_t count) {
+    if (at > src.size || count > src.size - at) return false;
+    if (src.bytes) {
+        if (count) std::memcpy(out, src.bytes + at, count);
+        return true;
+    }
+    while (count > 0) {
+        ssize_t got = pread(src.fd, out, count, off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        at += size_t(got);
+        count -= size_t(got);
+    }
+    return true;
+}
+
 // Rows as stored, as far as the file goes; top-down files are turned bottom-up.
-static void copyRows(const u8* in, size_t available, size_t stride, int64_t height, bool topDown,
-                     u8* pixels) {
+static bool readRows(const QVBmpSource& src, size_t at, size_t stride, int64_t height,
+                     bool topDown, u8* pixels) {
+    size_t available = src.size - at;
+    if (!topDown) {
+        size_t bytes = available < stride * size_t(height) ? available : stride * size_t(height);
+        return readSource(src, at, pixels, bytes);
+    }
     for (int64_t row = 0; row < height && available > 0; ++row) {
         size_t bytes = available < stride ? available : stride;
-        int64_t y = topDown ? height - 1 - row : row;
-        std::memcpy(pixels + size_t(y) * stride, in + size_t(row) * stride, bytes);
+        if (!readSource(src, at, pixels + size_t(height - 1 - row) * stride, bytes)) return false;
+        at += bytes;
         available -= bytes;
     }
+    return true;
 }
 
 // The pixel grid that run-length data is decoded into; writes outside it are dropped.
@@ -682,9 +723,41 @@ static void decodeRle(const u8* in, size_t n, const QVRleTarget& t) {
     }
 }
 
-QVDIB* QVreadBMP(const u8* f, size_t n) {
+// Run-length data runs to the end of the file: used in place from memory, else read into hold.
+// There may be none at all.
+static bool readRleData(const QVBmpSource& src, size_t at, std::vector<u8>* hold, const u8** in) {
+    if (src.bytes) {
+        *in = src.bytes + at;
+        return true;
+    }
+    try {
+        hold->resize(src.size - at);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    *in = hold->data();
+    return readSource(src, at, hold->data(), hold->size());
+}
+
+static bool readPixels(const QVBmpSource& src, const QVBmpLayout& bmp, size_t stride, u8* pixels) {
+    if (bmp.compression != QV_BI_RLE8 && bmp.compression != QV_BI_RLE4)
+        return readRows(src, bmp.pixelsAt, stride, bmp.height, bmp.topDown, pixels);
+    std::vector<u8> hold;
+    const u8* in = nullptr;
+    if (!readRleData(src, bmp.pixelsAt, &hold, &in)) return false;
+    decodeRle(in, src.size - bmp.pixelsAt,
+              QVRleTarget{pixels, stride, bmp.width, bmp.height, bmp.bitCount});
+    return true;
+}
+
+static QVDIB* readBMP(const QVBmpSource& src) {
+    u8 head[kBmpHeadBytes];
+    size_t headBytes = src.size < kBmpHeadBytes ? src.size : kBmpHeadBytes;
     QVBmpLayout bmp;
-    if (!f || !readBmpLayout(f, n, &bmp)) return nullptr;
+    if (!readSource(src, 0, head, headBytes) || !readBmpLayout(head, src.size, &bmp)) return nullptr;
+    u8 entries[256 * 4];
+    if (!readSource(src, bmp.tableAt, entries, size_t(bmp.colors) * (bmp.coreHeader ? 3 : 4)))
+        return nullptr;
     size_t stride = QVdibStride(i32(bmp.width), i32(bmp.bitCount));
     size_t pixelBytes = stride * size_t(bmp.height);
     bool bitFields = bmp.compression == QV_BI_BITFIELDS;
@@ -699,18 +772,29 @@ QVDIB* QVreadBMP(const u8* f, size_t n) {
     if (bitFields)
         for (int i = 0; i < 3; ++i) write32(table + 4 * i, bmp.masks[i]);
     else
-        copyColorTable(f, bmp, table);
-    u8* pixels = table + tableBytes;
-    const u8* in = f + bmp.pixelsAt;
-    size_t available = n - bmp.pixelsAt;
-    if (bmp.compression == QV_BI_RLE8 || bmp.compression == QV_BI_RLE4)
-        decodeRle(in, available, QVRleTarget{pixels, stride, bmp.width, bmp.height, bmp.bitCount});
-    else
-        copyRows(in, available, stride, bmp.height, bmp.topDown, pixels);
+        copyColorTable(entries, bmp, table);
     pf::DibInfo info;
-    if (!parse(dib, &info)) {
+    if (!readPixels(src, bmp, stride, table + tableBytes) || !parse(dib, &info)) {
         QVfreeDIB(dib);
         return nullptr;
     }
+    return dib;
+}
+
+QVDIB* QVreadBMP(const u8* f, size_t n) {
+    if (!f) return nullptr;
+    return readBMP(QVBmpSource{f, -1, n});
+}
+
+// The file is read as it is when opened: bytes added later are not read, and one that
+// shrinks while it is read is refused.
+static QVDIB* loadBMPFile(const char* path) {
+    FILE* file = pf::openStdioFile(path);
+    if (!file) return nullptr;
+    struct stat st;
+    QVDIB* dib = nullptr;
+    if (fstat(fileno(file), &st) == 0 && st.st_size >= 0)
+        dib = readBMP(QVBmpSource{nullptr, fileno(file), size_t(st.st_size)});
+    std::fclose(file);
     return dib;
 }

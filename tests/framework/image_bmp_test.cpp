@@ -1,5 +1,6 @@
 // BMP loading: every format pixel-exact after load and draw, malformed and short files.
 #include "image_fixture.h"
+#include "tests/platform/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,31 +155,60 @@ BmpFile fileFor(const Format& f) {
     return b;
 }
 
+// Bytes in memory are read as they lie, a file piece by piece straight into the DIB: every
+// case is loaded both ways.
+enum class From { Memory, File };
+const From kSources[] = {From::Memory, From::File};
+
+const char* nameOf(From from) {
+    return from == From::Memory ? "from memory" : "from a file";
+}
+
+// The first n bytes, from memory or written to a file and loaded from its path; without the
+// dither step, which a palette display left by another test would take.
+QVDIB* loadBmp(From from, const std::vector<uint8_t>& bytes, size_t n) {
+    if (from == From::Memory) return QVreadBMP(bytes.data(), n);
+    TempFolder folder;
+    folder.write("PIC.BMP", std::string(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)));
+    u8 savedDither = gAutoDither;
+    gAutoDither = 0;
+    QVDIB* dib = QVloadDIB(folder.at("PIC.BMP").c_str(), 0);
+    gAutoDither = savedDither;
+    return dib;
+}
+
+QVDIB* loadBmp(From from, const std::vector<uint8_t>& bytes) {
+    return loadBmp(from, bytes, bytes.size());
+}
+
 class BmpFormats : public ::testing::TestWithParam<Format> {};
 
 TEST_P(BmpFormats, LoadsAsBottomUpDibAndDrawsEveryPixel) {
     const Format& f = GetParam();
     std::vector<uint8_t> bytes = writeBmp(fileFor(f));
-    QVDIB* dib = QVreadBMP(bytes.data(), bytes.size());
-    ASSERT_NE(dib, nullptr);
-    QVBitmapInfoHeader h = QVgetDIBHeader(dib);
-    EXPECT_EQ(h.biSize, 40u);
-    EXPECT_EQ(h.biWidth, kWidth);
-    EXPECT_EQ(h.biHeight, kHeight);
-    EXPECT_EQ(h.biBitCount, f.bitCount);
-    EXPECT_EQ(h.biCompression, f.compression);
-    EXPECT_EQ(h.biSizeImage, rowBytes(f.bitCount) * kHeight);
-    EXPECT_EQ(h.biClrUsed, f.bitCount <= 8 ? (f.fullTable ? 1u << f.bitCount : uint32_t(colourCount(f))) : 0u);
-    EXPECT_EQ(dib->owned, 1);
-    if (f.headerSize == 12 && f.bitCount <= 8) {  // widened entries keep a zero reserved byte
-        for (uint32_t i = 0; i < h.biClrUsed; ++i) EXPECT_EQ(dib->block[40 + 4 * i + 3], 0) << i;
-    }
+    for (From from : kSources) {
+        SCOPED_TRACE(nameOf(from));
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr);
+        QVBitmapInfoHeader h = QVgetDIBHeader(dib);
+        EXPECT_EQ(h.biSize, 40u);
+        EXPECT_EQ(h.biWidth, kWidth);
+        EXPECT_EQ(h.biHeight, kHeight);
+        EXPECT_EQ(h.biBitCount, f.bitCount);
+        EXPECT_EQ(h.biCompression, f.compression);
+        EXPECT_EQ(h.biSizeImage, rowBytes(f.bitCount) * kHeight);
+        EXPECT_EQ(h.biClrUsed, f.bitCount <= 8 ? (f.fullTable ? 1u << f.bitCount : uint32_t(colourCount(f))) : 0u);
+        EXPECT_EQ(dib->owned, 1);
+        if (f.headerSize == 12 && f.bitCount <= 8) {  // widened entries keep a zero reserved byte
+            for (uint32_t i = 0; i < h.biClrUsed; ++i) EXPECT_EQ(dib->block[40 + 4 * i + 3], 0) << i;
+        }
 
-    Picture drawn = drawnPixels(dib, kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            EXPECT_EQ(drawn.at(x, y), colourAt(f, x, y)) << f.name << " at " << x << "," << y;
-    EXPECT_TRUE(QVfreeDIB(dib));
+        Picture drawn = drawnPixels(dib, kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                EXPECT_EQ(drawn.at(x, y), colourAt(f, x, y)) << f.name << " at " << x << "," << y;
+        EXPECT_TRUE(QVfreeDIB(dib));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpFormats, ::testing::ValuesIn(kFormats),
@@ -223,7 +253,7 @@ TEST_P(BmpMalformed, IsRefused) {
     GetParam().damage(f);
     std::vector<uint8_t> bytes = writeBmp(f);
     if (GetParam().offBits) put32(bytes, 10, GetParam().offBits);
-    EXPECT_EQ(QVreadBMP(bytes.data(), bytes.size()), nullptr);
+    for (From from : kSources) EXPECT_EQ(loadBmp(from, bytes), nullptr) << nameOf(from);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpMalformed, ::testing::ValuesIn(kMalformed),
@@ -233,14 +263,15 @@ TEST(BmpTruncated, EveryPrefixOfAFileIsSafeAndHeadersMustBeComplete) {
     BmpFile f = fileFor(kFormats[2]);  // 8 bpp with a table
     std::vector<uint8_t> bytes = writeBmp(f);
     size_t headersEnd = 14 + 40 + 4 * f.table.size();
-    for (size_t n = 0; n <= bytes.size(); ++n) {
-        QVDIB* dib = QVreadBMP(bytes.data(), n);
-        if (n < headersEnd)
-            EXPECT_EQ(dib, nullptr) << n;
-        else
-            EXPECT_NE(dib, nullptr) << n;
-        QVfreeDIB(dib);
-    }
+    for (From from : kSources)
+        for (size_t n = 0; n <= bytes.size(); ++n) {
+            QVDIB* dib = loadBmp(from, bytes, n);
+            if (n < headersEnd)
+                EXPECT_EQ(dib, nullptr) << nameOf(from) << " " << n;
+            else
+                EXPECT_NE(dib, nullptr) << nameOf(from) << " " << n;
+            QVfreeDIB(dib);
+        }
 }
 
 TEST(BmpTruncated, MissingPixelBytesAreZero) {
@@ -250,13 +281,56 @@ TEST(BmpTruncated, MissingPixelBytesAreZero) {
     f.pixels.assign(stride * 4, 0x77);
     f.pixels.resize(stride + 5);  // one whole stored row and 5 bytes of the next
     std::vector<uint8_t> bytes = writeBmp(f);
-    QVDIB* dib = QVreadBMP(bytes.data(), bytes.size());
-    ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(QVgetDIBHeader(dib).biSizeImage, stride * 4);
-    const uint8_t* pixels = QVgetDIBPixels(dib);
-    ASSERT_NE(pixels, nullptr);
-    for (size_t i = 0; i < stride * 4; ++i) EXPECT_EQ(pixels[i], i < stride + 5 ? 0x77 : 0) << i;
-    QVfreeDIB(dib);
+    for (From from : kSources) {
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr) << nameOf(from);
+        EXPECT_EQ(QVgetDIBHeader(dib).biSizeImage, stride * 4);
+        const uint8_t* pixels = QVgetDIBPixels(dib);
+        ASSERT_NE(pixels, nullptr);
+        for (size_t i = 0; i < stride * 4; ++i)
+            EXPECT_EQ(pixels[i], i < stride + 5 ? 0x77 : 0) << nameOf(from) << " " << i;
+        QVfreeDIB(dib);
+    }
+}
+
+// A top-down file that ends early lacks its bottom rows: the DIB's first rows stay zero.
+TEST(BmpTruncated, TopDownFileMissesItsBottomRows) {
+    BmpFile f;
+    f.width = 4, f.height = -4, f.bitCount = 24;
+    size_t stride = kFourPixelRow;
+    f.pixels.assign(stride * 4, 0x77);
+    f.pixels.resize(stride + 5);  // the top row and 5 bytes of the second
+    std::vector<uint8_t> bytes = writeBmp(f);
+    for (From from : kSources) {
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr) << nameOf(from);
+        EXPECT_EQ(QVgetDIBHeader(dib).biHeight, 4);
+        const uint8_t* pixels = QVgetDIBPixels(dib);
+        ASSERT_NE(pixels, nullptr);
+        // Stored bottom-up: bytes 36..47 are the top row, 24..28 the start of the second.
+        for (size_t i = 0; i < stride * 4; ++i) {
+            bool stored = i >= 3 * stride || (i >= 2 * stride && i < 2 * stride + 5);
+            EXPECT_EQ(pixels[i], stored ? 0x77 : 0) << nameOf(from) << " " << i;
+        }
+        QVfreeDIB(dib);
+    }
+}
+
+// Rows are read up to the file's end, never past it into the bytes beyond the pixel offset.
+TEST(BmpTruncated, PixelOffsetAtTheEndGivesAnEmptyPicture) {
+    BmpFile f;
+    f.width = 2, f.height = 2, f.bitCount = 24;
+    std::vector<uint8_t> bytes = writeBmp(f);  // 54 bytes: headers only, pixels at 54
+    ASSERT_EQ(bytes.size(), 54u);
+    for (From from : kSources) {
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr) << nameOf(from);
+        const uint8_t* pixels = QVgetDIBPixels(dib);
+        for (size_t i = 0; i < 16; ++i) EXPECT_EQ(pixels[i], 0) << nameOf(from) << " " << i;
+        QVfreeDIB(dib);
+    }
+    put32(bytes, 10, 55);  // one past the end
+    for (From from : kSources) EXPECT_EQ(loadBmp(from, bytes), nullptr) << nameOf(from);
 }
 
 TEST(BmpHeader, SizeImageZeroAndClrUsedZeroAreFilledIn) {
@@ -277,13 +351,15 @@ TEST(BmpHeader, ClrUsedAboveTheDepthIsCutToTheDepth) {
     f.clrUsed = 20;
     std::vector<uint8_t> bytes = writeBmp(f);
     put32(bytes, 10, uint32_t(14 + 40 + 4 * 20));  // pixels after the whole written table
-    QVDIB* dib = QVreadBMP(bytes.data(), bytes.size());
-    ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(QVgetDIBHeader(dib).biClrUsed, 16u);
-    Picture drawn = drawnPixels(dib, kWidth, kHeight);
-    EXPECT_EQ(drawn.at(0, 0), colourAt(kFormats[1], 0, 0));
-    EXPECT_EQ(drawn.at(5, 2), colourAt(kFormats[1], 5, 2));
-    QVfreeDIB(dib);
+    for (From from : kSources) {
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr) << nameOf(from);
+        EXPECT_EQ(QVgetDIBHeader(dib).biClrUsed, 16u);
+        Picture drawn = drawnPixels(dib, kWidth, kHeight);
+        EXPECT_EQ(drawn.at(0, 0), colourAt(kFormats[1], 0, 0)) << nameOf(from);
+        EXPECT_EQ(drawn.at(5, 2), colourAt(kFormats[1], 5, 2)) << nameOf(from);
+        QVfreeDIB(dib);
+    }
 }
 
 // ---- Run-length files --------------------------------------------------------------------
@@ -304,6 +380,7 @@ const RleCase kRle[] = {
     {"rle8_delta_past_the_bottom_stops", 8, {1, 3, 0, 2, 0, 200, 2, 4, 0, 1}, {"000000", "000000", "300000"}},
     {"rle8_truncated_absolute_run", 8, {2, 7, 0, 8, 1, 2}, {"000000", "000000", "770000"}},
     {"rle8_no_end_marker", 8, {6, 8}, {"000000", "000000", "888888"}},
+    {"rle8_no_data_at_all", 8, {}, {"000000", "000000", "000000"}},
     {"rle4_runs", 4, {5, 0x12, 0, 0, 6, 0x34, 0, 1}, {"000000", "343434", "121210"}},
     {"rle4_absolute_odd", 4, {0, 3, 0x56, 0x70, 0, 1}, {"000000", "000000", "567000"}},
     {"rle4_truncated_absolute_run", 4, {0, 6, 0x12}, {"000000", "000000", "000000"}},
@@ -320,16 +397,19 @@ TEST_P(BmpRle, DecodesWithEveryRunBoundsChecked) {
     f.clrUsed = 16;
     f.pixels = c.data;
     std::vector<uint8_t> bytes = writeBmp(f);
-    QVDIB* dib = QVreadBMP(bytes.data(), bytes.size());
-    ASSERT_NE(dib, nullptr);
-    EXPECT_EQ(QVgetDIBHeader(dib).biCompression, 0u);
-    Picture drawn = drawnPixels(dib, 6, 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 6; ++x) {
-            uint32_t index = uint32_t(std::stoi(std::string(1, c.rows[y][x]), nullptr, 16));
-            EXPECT_EQ(drawn.at(x, y), 0x010101 * (index * 16 + 1)) << c.name << " " << x << "," << y;
-        }
-    QVfreeDIB(dib);
+    for (From from : kSources) {
+        SCOPED_TRACE(nameOf(from));
+        QVDIB* dib = loadBmp(from, bytes);
+        ASSERT_NE(dib, nullptr);
+        EXPECT_EQ(QVgetDIBHeader(dib).biCompression, 0u);
+        Picture drawn = drawnPixels(dib, 6, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x) {
+                uint32_t index = uint32_t(std::stoi(std::string(1, c.rows[y][x]), nullptr, 16));
+                EXPECT_EQ(drawn.at(x, y), 0x010101 * (index * 16 + 1)) << c.name << " " << x << "," << y;
+            }
+        QVfreeDIB(dib);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpRle, ::testing::ValuesIn(kRle),
