@@ -10,7 +10,7 @@ seconds=${FUZZ_SECONDS:-30}
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 # A picture input frees megabytes at a time: the default hold on freed memory (256 MB) would
 # let each target's memory climb towards a gigabyte without finding anything more.
-export ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export ASAN_OPTIONS="quarantine_size_mb=4${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANAMO_FUZZ=ON -DHANAMO_BENCH=OFF >/dev/null
 status=0
