@@ -750,31 +750,57 @@ static bool readPixels(const QVBmpSource& src, const QVBmpLayout& bmp, size_t st
     return true;
 }
 
-static QVDIB* readBMP(const QVBmpSource& src) {
+// The headers and the colour entries of a source; false when they do not fit it.
+static bool readBmpHead(const QVBmpSource& src, QVBmpLayout* bmp, u8* entries) {
     u8 head[kBmpHeadBytes];
     size_t headBytes = src.size < kBmpHeadBytes ? src.size : kBmpHeadBytes;
-    QVBmpLayout bmp;
-    if (!readSource(src, 0, head, headBytes) || !readBmpLayout(head, src.size, &bmp)) return nullptr;
-    u8 entries[256 * 4];
-    if (!readSource(src, bmp.tableAt, entries, size_t(bmp.colors) * (bmp.coreHeader ? 3 : 4)))
-        return nullptr;
-    size_t stride = QVdibStride(i32(bmp.width), i32(bmp.bitCount));
-    size_t pixelBytes = stride * size_t(bmp.height);
+    if (!readSource(src, 0, head, headBytes) || !readBmpLayout(head, src.size, bmp)) return false;
+    return readSource(src, bmp->tableAt, entries, size_t(bmp->colors) * (bmp->coreHeader ? 3 : 4));
+}
+
+static size_t bmpStride(const QVBmpLayout& bmp) {
+    return QVdibStride(i32(bmp.width), i32(bmp.bitCount));
+}
+
+static size_t bmpTableBytes(const QVBmpLayout& bmp) {
+    return bmp.compression == QV_BI_BITFIELDS ? 12 : 4 * size_t(bmp.colors);
+}
+
+// The header a DIB of the file's kind holds for rows rows.
+static void writeBmpHeader(u8* block, const QVBmpLayout& bmp, int64_t rows) {
     bool bitFields = bmp.compression == QV_BI_BITFIELDS;
-    size_t tableBytes = bitFields ? 12 : 4 * size_t(bmp.colors);
-    QVDIB* dib = newOwnedDIB(40 + tableBytes + pixelBytes);
+    writeHeader(block, i32(bmp.width), i32(rows), i32(bmp.bitCount), bitFields ? QV_BI_BITFIELDS : QV_BI_RGB,
+                u32(bmpStride(bmp) * size_t(rows)), bmp.colors);
+    write32(block + 24, u32(bmp.xPels));
+    write32(block + 28, u32(bmp.yPels));
+}
+
+// A zero-filled DIB of the file's kind, with its table or masks, room for rows rows.
+static QVDIB* newBmpDIB(const QVBmpLayout& bmp, const u8* entries, int64_t rows) {
+    size_t tableBytes = bmpTableBytes(bmp);
+    QVDIB* dib = newOwnedDIB(40 + tableBytes + bmpStride(bmp) * size_t(rows));
     if (!dib) return nullptr;
-    writeHeader(dib->block, i32(bmp.width), i32(bmp.height), i32(bmp.bitCount),
-                bitFields ? QV_BI_BITFIELDS : QV_BI_RGB, u32(pixelBytes), bmp.colors);
-    write32(dib->block + 24, u32(bmp.xPels));
-    write32(dib->block + 28, u32(bmp.yPels));
+    writeBmpHeader(dib->block, bmp, rows);
     u8* table = dib->block + 40;
-    if (bitFields)
+    if (bmp.compression == QV_BI_BITFIELDS)
         for (int i = 0; i < 3; ++i) write32(table + 4 * i, bmp.masks[i]);
     else
         copyColorTable(entries, bmp, table);
+    return dib;
+}
+
+static u8* bmpPixels(const QVDIB* dib, const QVBmpLayout& bmp) {
+    return dib->block + 40 + bmpTableBytes(bmp);
+}
+
+static QVDIB* readBMP(const QVBmpSource& src) {
+    QVBmpLayout bmp;
+    u8 entries[256 * 4];
+    if (!readBmpHead(src, &bmp, entries)) return nullptr;
+    QVDIB* dib = newBmpDIB(bmp, entries, bmp.height);
+    if (!dib) return nullptr;
     pf::DibInfo info;
-    if (!readPixels(src, bmp, stride, table + tableBytes) || !parse(dib, &info)) {
+    if (!readPixels(src, bmp, bmpStride(bmp), bmpPixels(dib, bmp)) || !parse(dib, &info)) {
         QVfreeDIB(dib);
         return nullptr;
     }
@@ -797,4 +823,82 @@ static QVDIB* loadBMPFile(const char* path) {
         dib = readBMP(QVBmpSource{nullptr, fileno(file), size_t(st.st_size)});
     std::fclose(file);
     return dib;
+}
+
+// ---- A BMP file straight into an offscreen ---------------------------------------------------
+
+// Rows are read and drawn this many at a time: the picture is never held whole beside its
+// offscreen, whose own pixels are the larger of the two.
+constexpr int64_t kBandRows = 64;
+
+// count rows from the file's row first on, bottom-up as a DIB holds them, zero where the
+// file ends before them (as the whole loader leaves them).
+static bool readBand(const QVBmpSource& src, const QVBmpLayout& bmp, int64_t first, int64_t count,
+                     u8* pixels) {
+    size_t stride = bmpStride(bmp);
+    std::memset(pixels, 0, stride * size_t(count));
+    size_t at = bmp.pixelsAt + size_t(first) * stride;
+    if (at >= src.size) return true;
+    return readRows(src, at, stride, count, bmp.topDown, pixels);
+}
+
+// Draws the rows band by band at their places in dc; false when a read or a draw fails.
+static bool drawBands(const QVBmpSource& src, const QVBmpLayout& bmp, const u8* entries, HDC dc) {
+    int64_t bandRows = bmp.height < kBandRows ? bmp.height : kBandRows;
+    QVDIB* band = newBmpDIB(bmp, entries, bandRows);
+    if (!band) return false;
+    bool drawn = true;
+    for (int64_t first = 0; drawn && first < bmp.height; first += bandRows) {
+        int64_t count = bmp.height - first < bandRows ? bmp.height - first : bandRows;
+        writeBmpHeader(band->block, bmp, count);
+        // File rows run bottom-up unless the file says otherwise.
+        int top = int(bmp.topDown ? first : bmp.height - first - count);
+        drawn = readBand(src, bmp, first, count, bmpPixels(band, bmp)) &&
+                pf::drawDib(dc, RECT{0, top, int(bmp.width), top + int(count)}, band->block, band->size,
+                            RECT{0, 0, int(bmp.width), int(count)});
+    }
+    QVfreeDIB(band);
+    return drawn;
+}
+
+// The whole picture first, then its offscreen: run-length data and pictures dithered for a
+// palette display.
+static HDC wholeDIBToOffscreen(QVDIB* dib, RECT* size) {
+    if (!dib) return nullptr;
+    *size = *QVgetDIBRect(dib);
+    HDC dc = QVcreateOffscreen(size);
+    if (dc) QVdrawDIB(dib, dc, size);
+    QVfreeDIB(dib);
+    return dc;
+}
+
+static HDC readBMPToOffscreen(const QVBmpSource& src, RECT* size) {
+    QVBmpLayout bmp;
+    u8 entries[256 * 4];
+    if (!readBmpHead(src, &bmp, entries)) return nullptr;
+    if (bmp.compression == QV_BI_RLE8 || bmp.compression == QV_BI_RLE4)
+        return wholeDIBToOffscreen(readBMP(src), size);
+    *size = RECT{0, 0, int(bmp.width), int(bmp.height)};
+    HDC dc = QVcreateOffscreen(size);
+    if (dc && !drawBands(src, bmp, entries, dc)) {
+        QVdeleteOffscreen(dc);
+        *size = RECT{};
+        return nullptr;
+    }
+    return dc;
+}
+
+HDC QVloadDIBToOffscreen(const char* path, RECT* size) {
+    if (!size) return nullptr;
+    *size = RECT{};
+    if (!path) return nullptr;
+    if (paletteDisplay()) return wholeDIBToOffscreen(QVloadDIB(path, 0), size);
+    FILE* file = pf::openStdioFile(path);
+    if (!file) return nullptr;
+    struct stat st;
+    HDC dc = nullptr;
+    if (fstat(fileno(file), &st) == 0 && st.st_size >= 0)
+        dc = readBMPToOffscreen(QVBmpSource{nullptr, fileno(file), size_t(st.st_size)}, size);
+    std::fclose(file);
+    return dc;
 }

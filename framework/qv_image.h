@@ -52,6 +52,11 @@ QVDIB* QVloadDIB(const char* name, u32 fromResource);
 // bottom-up, run-length data decoded, bit-field masks kept; null for anything malformed or
 // too large.
 QVDIB* QVreadBMP(const u8* data, size_t size);
+// The BMP file at that content path drawn into a new offscreen of its own size, *size (set
+// even when no offscreen could be made), without holding the whole picture beside it; the
+// pixels are those of QVloadDIB drawn with QVdrawDIB. Null, and *size empty, when the file is
+// missing, unreadable or malformed. Freed with QVdeleteOffscreen.
+HDC QVloadDIBToOffscreen(const char* path, RECT* size);
 // Frees a DIB of the framework; false for null and for a resource DIB (nothing released).
 bool QVfreeDIB(QVDIB* dib);
 // A zero-filled bottom-up DIB of bpp 1, 4, 8, 16, 24 or 32 with room for a 256-entry

@@ -120,22 +120,22 @@ static void drawZoomImage(QVObject* obj) {
     obj->hitRect = obj->drawRect;
     char path[256];
     objectPath(obj, path);
-    QVDIB* picture = QVloadDIB(path, 0);
+    // Read straight into the offscreen the pan copies from: the picture is the largest thing
+    // the program holds, and is never held twice.
+    RECT size;
+    HDC dc = QVloadDIBToOffscreen(path, &size);
     obj->params[ZOOM_LOADED] = 0;
-    if (!picture) return;
-    RECT size = *QVgetDIBRect(picture);
+    if (size.right == 0) return;
     obj->params[ZOOM_LOADED] = 1;
     obj->params[ZOOM_WIDTH] = u16(size.right);
     obj->params[ZOOM_HEIGHT] = u16(size.bottom);
     obj->params[ZOOM_PAN_X] = obj->params[ZOOM_PAN_Y] = 0;
     gZoomPanX = gZoomPanY = 0;
-    HDC dc = gZoomOffscreen ? QVcreateOffscreen(&size) : nullptr;
-    if (dc) {
+    if (dc && !gZoomOffscreen) QVdeleteOffscreen(dc);
+    if (dc && gZoomOffscreen) {
         *gZoomOffscreen = {dc, size.right, size.bottom};
-        QVdrawDIB(picture, dc, &size);
         showAtPan(obj);
     }
-    QVfreeDIB(picture);
 }
 
 // Which pan cursor shows for a pointer direction (-1, 0, 1 per axis; 0 within the dead

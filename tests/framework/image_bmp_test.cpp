@@ -104,14 +104,14 @@ uint32_t pack(uint32_t colour, const uint32_t masks[3]) {
     return v;
 }
 
-std::vector<uint8_t> encodeRows(const Format& f) {
+std::vector<uint8_t> encodeRows(const Format& f, int height) {
     static const uint32_t k555[3] = {0x7C00, 0x03E0, 0x001F};
     static const uint32_t k888[3] = {0xFF0000, 0xFF00, 0xFF};
     const uint32_t* masks = f.compression == 3 ? f.masks : f.bitCount == 16 ? k555 : k888;
     size_t stride = rowBytes(f.bitCount);
-    std::vector<uint8_t> out(stride * kHeight);
-    for (int r = 0; r < kHeight; ++r) {
-        int y = f.topDown ? r : kHeight - 1 - r;
+    std::vector<uint8_t> out(stride * size_t(height));
+    for (int r = 0; r < height; ++r) {
+        int y = f.topDown ? r : height - 1 - r;
         uint8_t* row = out.data() + size_t(r) * stride;
         for (int x = 0; x < kWidth; ++x) {
             uint32_t c = colourAt(f, x, y);
@@ -135,11 +135,11 @@ std::vector<uint8_t> encodeRows(const Format& f) {
     return out;
 }
 
-BmpFile fileFor(const Format& f) {
+BmpFile fileFor(const Format& f, int height = kHeight) {
     BmpFile b;
     b.headerSize = f.headerSize;
     b.width = kWidth;
-    b.height = f.topDown ? -kHeight : kHeight;
+    b.height = f.topDown ? -height : height;
     b.bitCount = f.bitCount;
     b.compression = f.compression;
     for (int i = 0; i < 3; ++i) b.masks[i] = f.masks[i];
@@ -150,7 +150,7 @@ BmpFile fileFor(const Format& f) {
         else
             b.clrUsed = uint32_t(b.table.size());
     }
-    b.pixels = encodeRows(f);
+    b.pixels = encodeRows(f, height);
     b.fileHeader = f.fileHeader;
     return b;
 }
@@ -181,6 +181,35 @@ QVDIB* loadBmp(From from, const std::vector<uint8_t>& bytes) {
     return loadBmp(from, bytes, bytes.size());
 }
 
+// The file read straight into an offscreen, as the zoom view reads its picture: the
+// offscreen's pixels and the size reported, or no pixels when it gives no offscreen.
+Picture offscreenPicture(const std::vector<uint8_t>& bytes, RECT* size) {
+    TempFolder folder;
+    folder.write("PIC.BMP", std::string(bytes.begin(), bytes.end()));
+    u8 savedDither = gAutoDither;
+    gAutoDither = 0;
+    HDC dc = QVloadDIBToOffscreen(folder.at("PIC.BMP").c_str(), size);
+    gAutoDither = savedDither;
+    Picture out;
+    if (!dc) return out;
+    out.width = size->right;
+    out.height = size->bottom;
+    const uint32_t* p = pf::surfacePixels(pf::dcSurface(dc));
+    for (int i = 0; i < out.width * out.height; ++i) out.pixels.push_back(p[i] & 0xFFFFFF);
+    QVdeleteOffscreen(dc);
+    return out;
+}
+
+Picture wholeDrawnPicture(const std::vector<uint8_t>& bytes, int width, int height) {
+    QVDIB* dib = loadBmp(From::File, bytes);
+    Picture out = dib ? drawnPixels(dib, width, height) : Picture{};
+    QVfreeDIB(dib);
+    return out;
+}
+
+// Taller than two of the offscreen reader's bands and part of a third.
+constexpr int kTallHeight = 150;
+
 class BmpFormats : public ::testing::TestWithParam<Format> {};
 
 TEST_P(BmpFormats, LoadsAsBottomUpDibAndDrawsEveryPixel) {
@@ -209,6 +238,18 @@ TEST_P(BmpFormats, LoadsAsBottomUpDibAndDrawsEveryPixel) {
                 EXPECT_EQ(drawn.at(x, y), colourAt(f, x, y)) << f.name << " at " << x << "," << y;
         EXPECT_TRUE(QVfreeDIB(dib));
     }
+}
+
+TEST_P(BmpFormats, ReadStraightIntoAnOffscreenEveryRowLandsInItsPlace) {
+    const Format& f = GetParam();
+    RECT size{};
+    Picture drawn = offscreenPicture(writeBmp(fileFor(f, kTallHeight)), &size);
+    ASSERT_EQ(drawn.pixels.size(), size_t(kWidth) * kTallHeight);
+    EXPECT_EQ(size.right, kWidth);
+    EXPECT_EQ(size.bottom, kTallHeight);
+    for (int y = 0; y < kTallHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(drawn.at(x, y), colourAt(f, x, y)) << f.name << " at " << x << "," << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpFormats, ::testing::ValuesIn(kFormats),
@@ -254,6 +295,10 @@ TEST_P(BmpMalformed, IsRefused) {
     std::vector<uint8_t> bytes = writeBmp(f);
     if (GetParam().offBits) put32(bytes, 10, GetParam().offBits);
     for (From from : kSources) EXPECT_EQ(loadBmp(from, bytes), nullptr) << nameOf(from);
+    RECT size{1, 2, 3, 4};
+    EXPECT_TRUE(offscreenPicture(bytes, &size).pixels.empty());
+    EXPECT_EQ(size.right, 0);
+    EXPECT_EQ(size.bottom, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpMalformed, ::testing::ValuesIn(kMalformed),
@@ -333,6 +378,31 @@ TEST(BmpTruncated, PixelOffsetAtTheEndGivesAnEmptyPicture) {
     for (From from : kSources) EXPECT_EQ(loadBmp(from, bytes), nullptr) << nameOf(from);
 }
 
+// A tall file cut inside its second band, either way up: the offscreen holds what the file
+// holds and black for the rest, as the whole picture drawn does.
+TEST(BmpTruncated, AnOffscreenReadKeepsTheRowsTheFileHoldsAndBlackForTheRest) {
+    for (const Format& f : {kFormats[6], kFormats[14]}) {  // 24 bpp bottom-up and top-down
+        SCOPED_TRACE(f.name);
+        BmpFile file = fileFor(f, kTallHeight);
+        size_t stride = rowBytes(24);
+        file.pixels.resize(stride * 100 + 7);  // 100 whole rows and 2 pixels and a byte of the next
+        std::vector<uint8_t> bytes = writeBmp(file);
+        RECT size{};
+        Picture drawn = offscreenPicture(bytes, &size);
+        ASSERT_EQ(drawn.pixels.size(), size_t(kWidth) * kTallHeight);
+        EXPECT_EQ(drawn.pixels, wholeDrawnPicture(bytes, kWidth, kTallHeight).pixels);
+        for (int stored = 0; stored < kTallHeight; ++stored) {
+            int y = f.topDown ? stored : kTallHeight - 1 - stored;
+            for (int x = 0; x < kWidth; ++x) {
+                uint32_t held = 0;  // the cut row holds two pixels and the blue of a third
+                if (stored < 100 || (stored == 100 && x < 2)) held = colourAt(f, x, y);
+                if (stored == 100 && x == 2) held = colourAt(f, x, y) & 0xFF;
+                ASSERT_EQ(drawn.at(x, y), held) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(BmpHeader, SizeImageZeroAndClrUsedZeroAreFilledIn) {
     BmpFile f = fileFor(kFormats[3]);  // 8 bpp, full table, biClrUsed 0
     f.sizeImage = 0;
@@ -410,6 +480,9 @@ TEST_P(BmpRle, DecodesWithEveryRunBoundsChecked) {
             }
         QVfreeDIB(dib);
     }
+    // Run-length data is decoded whole before the offscreen is drawn: the same pixels.
+    RECT size{};
+    EXPECT_EQ(offscreenPicture(bytes, &size).pixels, wholeDrawnPicture(bytes, 6, 3).pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpRle, ::testing::ValuesIn(kRle),
