@@ -3,7 +3,6 @@
 
 #include "framework/qv_core.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,9 +10,6 @@
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 QVPalette* gPalette = nullptr;
 u8 gAutoDither = 1;
@@ -626,32 +622,9 @@ static void copyColorTable(const u8* in, const QVBmpLayout& bmp, u8* table) {
     }
 }
 
-// Where a BMP's bytes come from: the whole file in memory, or an open file read piece by piece
+// A BMP's bytes come from the whole file in memory, or from an open file read piece by piece
 // straight into the DIB, so that a large picture is never held twice.
-struct QVBmpSource {
-    const u8* bytes;  // null for a file
-    int fd;
-    size_t size;      // the file's size when it was opened
-};
-
-// The count bytes at offset at, which the caller keeps within the size; false when the file
-// ends before them (it shrank while being read) or a read fails.
-static bool readSource(const QVBmpSource& src, size_t at, u8* out, size_t count) {
-    if (at > src.size || count > src.size - at) return false;
-    if (src.bytes) {
-        if (count) std::memcpy(out, src.bytes + at, count);
-        return true;
-    }
-    while (count > 0) {
-        ssize_t got = pread(src.fd, out, count, off_t(at));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out += got;
-        at += size_t(got);
-        count -= size_t(got);
-    }
-    return true;
-}
+using QVBmpSource = pf::ByteSource;
 
 // Rows as stored, as far as the file goes; top-down files are turned bottom-up.
 static bool readRows(const QVBmpSource& src, size_t at, size_t stride, int64_t height,
@@ -659,11 +632,11 @@ static bool readRows(const QVBmpSource& src, size_t at, size_t stride, int64_t h
     size_t available = src.size - at;
     if (!topDown) {
         size_t bytes = available < stride * size_t(height) ? available : stride * size_t(height);
-        return readSource(src, at, pixels, bytes);
+        return pf::readBytes(src, at, pixels, bytes);
     }
     for (int64_t row = 0; row < height && available > 0; ++row) {
         size_t bytes = available < stride ? available : stride;
-        if (!readSource(src, at, pixels + size_t(height - 1 - row) * stride, bytes)) return false;
+        if (!pf::readBytes(src, at, pixels + size_t(height - 1 - row) * stride, bytes)) return false;
         at += bytes;
         available -= bytes;
     }
@@ -736,7 +709,7 @@ static bool readRleData(const QVBmpSource& src, size_t at, std::vector<u8>* hold
         return false;
     }
     *in = hold->data();
-    return readSource(src, at, hold->data(), hold->size());
+    return pf::readBytes(src, at, hold->data(), hold->size());
 }
 
 static bool readPixels(const QVBmpSource& src, const QVBmpLayout& bmp, size_t stride, u8* pixels) {
@@ -754,8 +727,8 @@ static bool readPixels(const QVBmpSource& src, const QVBmpLayout& bmp, size_t st
 static bool readBmpHead(const QVBmpSource& src, QVBmpLayout* bmp, u8* entries) {
     u8 head[kBmpHeadBytes];
     size_t headBytes = src.size < kBmpHeadBytes ? src.size : kBmpHeadBytes;
-    if (!readSource(src, 0, head, headBytes) || !readBmpLayout(head, src.size, bmp)) return false;
-    return readSource(src, bmp->tableAt, entries, size_t(bmp->colors) * (bmp->coreHeader ? 3 : 4));
+    if (!pf::readBytes(src, 0, head, headBytes) || !readBmpLayout(head, src.size, bmp)) return false;
+    return pf::readBytes(src, bmp->tableAt, entries, size_t(bmp->colors) * (bmp->coreHeader ? 3 : 4));
 }
 
 static size_t bmpStride(const QVBmpLayout& bmp) {
@@ -815,13 +788,10 @@ QVDIB* QVreadBMP(const u8* f, size_t n) {
 // The file is read as it is when opened: bytes added later are not read, and one that
 // shrinks while it is read is refused.
 static QVDIB* loadBMPFile(const char* path) {
-    FILE* file = pf::openStdioFile(path);
-    if (!file) return nullptr;
-    struct stat st;
-    QVDIB* dib = nullptr;
-    if (fstat(fileno(file), &st) == 0 && st.st_size >= 0)
-        dib = readBMP(QVBmpSource{nullptr, fileno(file), size_t(st.st_size)});
-    std::fclose(file);
+    QVBmpSource src;
+    if (!pf::openByteSource(path, &src)) return nullptr;
+    QVDIB* dib = readBMP(src);
+    pf::closeByteSource(&src);
     return dib;
 }
 
@@ -893,12 +863,9 @@ HDC QVloadDIBToOffscreen(const char* path, RECT* size) {
     *size = RECT{};
     if (!path) return nullptr;
     if (paletteDisplay()) return wholeDIBToOffscreen(QVloadDIB(path, 0), size);
-    FILE* file = pf::openStdioFile(path);
-    if (!file) return nullptr;
-    struct stat st;
-    HDC dc = nullptr;
-    if (fstat(fileno(file), &st) == 0 && st.st_size >= 0)
-        dc = readBMPToOffscreen(QVBmpSource{nullptr, fileno(file), size_t(st.st_size)}, size);
-    std::fclose(file);
+    QVBmpSource src;
+    if (!pf::openByteSource(path, &src)) return nullptr;
+    HDC dc = readBMPToOffscreen(src, size);
+    pf::closeByteSource(&src);
     return dc;
 }

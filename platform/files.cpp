@@ -264,6 +264,41 @@ FILE* openStdioFile(const char* path) {
     return stream;
 }
 
+bool openByteSource(const char* path, ByteSource* out) {
+    *out = ByteSource{};
+    int fd = openHostFile(path);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < 0) {
+        close(fd);
+        return false;
+    }
+    *out = ByteSource{nullptr, fd, size_t(st.st_size)};
+    return true;
+}
+
+void closeByteSource(ByteSource* src) {
+    if (!src->bytes && src->fd >= 0) close(src->fd);
+    *src = ByteSource{};
+}
+
+bool readBytes(const ByteSource& src, size_t at, uint8_t* out, size_t count) {
+    if (at > src.size || count > src.size - at) return false;
+    if (src.bytes) {
+        if (count) std::memcpy(out, src.bytes + at, count);
+        return true;
+    }
+    while (count > 0) {
+        ssize_t got = pread(src.fd, out, count, off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        out += got;
+        at += size_t(got);
+        count -= size_t(got);
+    }
+    return true;
+}
+
 const std::vector<std::string>& openedFiles() {
     return gOpenedFiles;
 }

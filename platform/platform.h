@@ -461,6 +461,21 @@ bool readWholeFile(const char* path, std::vector<uint8_t>* out);
 // A stdio stream for a content path (for library decoders), null when missing.
 FILE* openStdioFile(const char* path);
 
+// The bytes of an image in memory or of an open file, read piece by piece straight to where
+// they are wanted, so that a large file is never held twice.
+struct ByteSource {
+    const uint8_t* bytes = nullptr;  // null for a file
+    int fd = -1;
+    size_t size = 0;                 // a file's size when it was opened
+};
+// A content file as a source, as it is when opened; false when it does not open.
+bool openByteSource(const char* path, ByteSource* out);
+// Closes a file's source; nothing for memory.
+void closeByteSource(ByteSource* src);
+// The count bytes at offset at; false when they do not lie within the size, when the file
+// ends before them (it shrank while being read) or a read fails.
+bool readBytes(const ByteSource& src, size_t at, uint8_t* out, size_t count);
+
 // ---- INI profiles ------------------------------------------------------------------------
 
 // A file named without a folder lives in $XDG_CONFIG_HOME/hanamo/ (default

@@ -49,51 +49,91 @@ static bool readFormat(const uint8_t* chunk, size_t size, WaveFormat* f) {
     return f->blockAlign == f->channels * f->bits / 8;
 }
 
-// False when there is no memory for the samples.
-static bool convertSamples(const uint8_t* data, size_t frames, const WaveFormat& f, WaveData* out) {
-    size_t count = frames * size_t(f.channels);
-    try {
-        out->samples.resize(count);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (size_t i = 0; i < count; i++) {
-        if (f.bits == 8)
-            out->samples[i] = int16_t((int(data[i]) - 128) * 256);
-        else
-            out->samples[i] = int16_t(readLe16(data + 2 * i));
-    }
-    return true;
-}
-
-bool decodeWave(const uint8_t* data, size_t size, WaveData* out) {
-    if (!data || !out || size < 12) return false;
-    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-    // The RIFF size may claim less than the image holds (trailing bytes) or more (cut file).
-    size_t end = std::min<size_t>(size, 8 + size_t(readLe32(data + 4)));
+// Where an image keeps its sound: the format and the whole frames of its data chunk.
+struct WaveLayout {
     WaveFormat format;
+    size_t dataAt = 0;
+    size_t frames = 0;
+};
+
+// Walks the chunks of a RIFF WAVE image to its data; false for anything this reader does
+// not take.
+static bool findWaveData(const ByteSource& src, WaveLayout* out) {
+    uint8_t head[12];
+    if (!readBytes(src, 0, head, sizeof head)) return false;
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return false;
+    // The RIFF size may claim less than the image holds (trailing bytes) or more (cut file).
+    size_t end = std::min<size_t>(src.size, 8 + size_t(readLe32(head + 4)));
     bool haveFormat = false;
     size_t at = 12;
     while (end - at >= 8 && at <= end) {
-        const uint8_t* header = data + at;
+        uint8_t header[8];
+        if (!readBytes(src, at, header, sizeof header)) return false;
         size_t chunkSize = readLe32(header + 4);
         size_t bodyAt = at + 8;
         size_t available = end - bodyAt;
         if (std::memcmp(header, "fmt ", 4) == 0) {
-            if (chunkSize > available || !readFormat(data + bodyAt, chunkSize, &format)) return false;
+            uint8_t body[16];  // all of the format this reader looks at
+            if (chunkSize > available || chunkSize < sizeof body) return false;
+            if (!readBytes(src, bodyAt, body, sizeof body) || !readFormat(body, chunkSize, &out->format))
+                return false;
             haveFormat = true;
         } else if (std::memcmp(header, "data", 4) == 0) {
             if (!haveFormat) return false;
-            size_t bytes = std::min(chunkSize, available);
-            size_t frames = bytes / size_t(format.blockAlign);
-            out->rate = format.rate;
-            out->channels = format.channels;
-            return convertSamples(data + bodyAt, frames, format, out);
+            out->dataAt = bodyAt;
+            out->frames = std::min(chunkSize, available) / size_t(out->format.blockAlign);
+            return true;
         }
         if (chunkSize > available) return false;
         at = bodyAt + chunkSize + (chunkSize & 1);  // chunks are padded to even sizes
     }
     return false;
+}
+
+// False when there is no memory for the samples.
+static bool makeRoom(const WaveLayout& layout, WaveData* out) {
+    try {
+        out->samples.resize(layout.frames * size_t(layout.format.channels));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    out->rate = layout.format.rate;
+    out->channels = layout.format.channels;
+    return true;
+}
+
+static int16_t sampleOf(const uint8_t* data, size_t i, int bits) {
+    if (bits == 8) return int16_t((int(data[i]) - 128) * 256);
+    return int16_t(readLe16(data + 2 * i));
+}
+
+bool decodeWave(const uint8_t* data, size_t size, WaveData* out) {
+    WaveLayout layout;
+    if (!data || !out || !findWaveData(ByteSource{data, -1, size}, &layout) || !makeRoom(layout, out))
+        return false;
+    for (size_t i = 0; i < out->samples.size(); i++)
+        out->samples[i] = sampleOf(data + layout.dataAt, i, layout.format.bits);
+    return true;
+}
+
+// The file's data is read straight into the samples' own storage and widened there: a
+// track is never held as its file's bytes beside its samples. 8-bit data is read into the
+// upper half, which the widening, running upwards, reaches only after reading it.
+bool readWaveFile(const char* path, WaveData* out) {
+    ByteSource src;
+    if (!path || !out || !openByteSource(path, &src)) return false;
+    WaveLayout layout;
+    bool read = findWaveData(src, &layout) && makeRoom(layout, out);
+    if (read) {
+        size_t count = out->samples.size();
+        size_t bytes = count * size_t(layout.format.bits / 8);
+        uint8_t* storage = reinterpret_cast<uint8_t*>(out->samples.data());
+        uint8_t* data = storage + (2 * count - bytes);
+        read = readBytes(src, layout.dataAt, data, bytes);
+        for (size_t i = 0; read && i < count; i++) out->samples[i] = sampleOf(data, i, layout.format.bits);
+    }
+    closeByteSource(&src);
+    return read;
 }
 
 // ---- Devices -----------------------------------------------------------------------------
@@ -263,9 +303,9 @@ uint32_t waveOpenMemory(const uint8_t* data, size_t size) {
 
 uint32_t waveOpen(const char* path) {
     deliverWaveNotifications();
-    std::vector<uint8_t> bytes;
-    if (!path || !readWholeFile(path, &bytes)) return 0;
-    return waveOpenMemory(bytes.data(), bytes.size());
+    WaveData wave;
+    if (!readWaveFile(path, &wave)) return 0;
+    return addDevice(std::move(wave));
 }
 
 // Removes a queued notification of this device, keeping those of others in their order.

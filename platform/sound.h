@@ -24,6 +24,9 @@ struct WaveData {
 // False for anything else or a malformed image; a data chunk longer than the image is cut
 // to the whole frames present.
 bool decodeWave(const uint8_t* data, size_t size, WaveData* out);
+// The same for a WAV file (content paths as the file layer takes them), read straight into
+// the samples; false too when it does not open or shrinks while it is read.
+bool readWaveFile(const char* path, WaveData* out);
 
 // ---- Devices -----------------------------------------------------------------------------
 

@@ -19,6 +19,22 @@ namespace hl = pf::headless;
 
 // ---- The reader --------------------------------------------------------------------------
 
+// An image is read as it lies in memory, a file piece by piece straight into the samples:
+// every case is read both ways.
+enum class From { Memory, File };
+const From kSources[] = {From::Memory, From::File};
+
+const char* nameOf(From from) {
+    return from == From::Memory ? "from memory" : "from a file";
+}
+
+bool readWave(From from, const Bytes& image, pf::WaveData* wave) {
+    if (from == From::Memory) return pf::decodeWave(image.data(), image.size(), wave);
+    TempFolder folder;
+    folder.write("SOUND.WAV", std::string(image.begin(), image.end()));
+    return pf::readWaveFile(folder.at("SOUND.WAV").c_str(), wave);
+}
+
 struct ReadCase {
     const char* name;
     int rate, channels, bits;
@@ -35,15 +51,17 @@ TEST(WaveReader, DecodesPcmFormats) {
         {"lowest rate", 1000, 1, 16, {5}, {5}},
         {"highest rate", 192000, 2, 16, {7, 8}, {7, 8}},
     };
-    for (const ReadCase& c : cases) {
-        Bytes image = pcmWave(c.rate, c.channels, c.bits, c.samples);
-        pf::WaveData wave;
-        ASSERT_TRUE(pf::decodeWave(image.data(), image.size(), &wave)) << c.name;
-        EXPECT_EQ(wave.rate, c.rate) << c.name;
-        EXPECT_EQ(wave.channels, c.channels) << c.name;
-        EXPECT_EQ(wave.samples, c.wanted) << c.name;
-        EXPECT_EQ(wave.frames(), c.wanted.size() / size_t(c.channels)) << c.name;
-    }
+    for (const ReadCase& c : cases)
+        for (From from : kSources) {
+            SCOPED_TRACE(nameOf(from));
+            Bytes image = pcmWave(c.rate, c.channels, c.bits, c.samples);
+            pf::WaveData wave;
+            ASSERT_TRUE(readWave(from, image, &wave)) << c.name;
+            EXPECT_EQ(wave.rate, c.rate) << c.name;
+            EXPECT_EQ(wave.channels, c.channels) << c.name;
+            EXPECT_EQ(wave.samples, c.wanted) << c.name;
+            EXPECT_EQ(wave.frames(), c.wanted.size() / size_t(c.channels)) << c.name;
+        }
 }
 
 struct LayoutCase {
@@ -88,16 +106,18 @@ TEST(WaveReader, ChecksEverySizeOfTheLayout) {
         {"no data chunk", riff({fmt16}), SIZE_MAX},
         {"chunk claims past the end", riff({fmt16, chunk("LIST", {1, 2}, 0xFFFFFFF0), chunk("data", data4)}), SIZE_MAX},
     };
-    for (const LayoutCase& c : cases) {
-        pf::WaveData wave;
-        bool read = pf::decodeWave(c.image.data(), c.image.size(), &wave);
-        if (c.frames == SIZE_MAX) {
-            EXPECT_FALSE(read) << c.name;
-        } else {
-            ASSERT_TRUE(read) << c.name;
-            EXPECT_EQ(wave.frames(), c.frames) << c.name;
+    for (const LayoutCase& c : cases)
+        for (From from : kSources) {
+            SCOPED_TRACE(nameOf(from));
+            pf::WaveData wave;
+            bool read = readWave(from, c.image, &wave);
+            if (c.frames == SIZE_MAX) {
+                EXPECT_FALSE(read) << c.name;
+            } else {
+                ASSERT_TRUE(read) << c.name;
+                EXPECT_EQ(wave.frames(), c.frames) << c.name;
+            }
         }
-    }
 }
 
 // ---- Devices on the headless clock -------------------------------------------------------
