@@ -53,6 +53,15 @@ struct Backend {
     void (*endModal)(Window* dlg);
 };
 
+// The host's image of the desktop, when it has the desktop's size and pixel layout, can hold
+// the desktop itself: drawing then lands in it and a present only says what changed, and the
+// desktop is held once rather than also in the host. drawDesktopIn copies what the desktop
+// holds into that image and draws there from then on; takeDesktopBack, due before the host
+// lets the image go, copies it back into the desktop's own memory (false, the desktop left
+// in the image, when there is none).
+void drawDesktopIn(uint32_t* hostImage);
+bool takeDesktopBack();
+
 const Backend* sdlBackend();
 const Backend* headlessBackend();
 // The backend init chose.

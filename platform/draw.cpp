@@ -25,11 +25,12 @@ Surface* createSurface(int width, int height) {
     s->width = width;
     s->height = height;
     try {
-        s->pixels.assign(size_t(width) * size_t(height), 0);
+        s->storage.assign(size_t(width) * size_t(height), 0);
     } catch (const std::bad_alloc&) {
         delete s;
         return nullptr;
     }
+    s->pixels = s->storage.data();
     return s;
 }
 
@@ -47,11 +48,11 @@ int surfaceHeight(const Surface* s) {
 }
 
 uint32_t* surfacePixels(Surface* s) {
-    return s ? s->pixels.data() : nullptr;
+    return s ? s->pixels : nullptr;
 }
 
 const uint32_t* surfacePixels(const Surface* s) {
-    return s ? s->pixels.data() : nullptr;
+    return s ? s->pixels : nullptr;
 }
 
 static Rect surfaceBounds(const Surface* s) {
@@ -59,7 +60,7 @@ static Rect surfaceBounds(const Surface* s) {
 }
 
 static uint32_t* pixelAt(Surface* s, int x, int y) {
-    return s->pixels.data() + size_t(y) * size_t(s->width) + size_t(x);
+    return s->pixels + size_t(y) * size_t(s->width) + size_t(x);
 }
 
 // ---- Device contexts ---------------------------------------------------------------------
@@ -239,7 +240,7 @@ static PixelSource snapshotOf(const Surface* s, const Rect& r, std::vector<uint3
     store->resize(width * size_t(r.bottom - r.top));
     for (int y = r.top; y < r.bottom; ++y) {
         std::memcpy(store->data() + size_t(y - r.top) * width,
-                    s->pixels.data() + size_t(y) * size_t(s->width) + size_t(r.left), width * sizeof(uint32_t));
+                    s->pixels + size_t(y) * size_t(s->width) + size_t(r.left), width * sizeof(uint32_t));
     }
     return PixelSource{store->data(), r.left, r.top, width};
 }
@@ -254,7 +255,7 @@ bool bitBlt(DC* dst, int dx, int dy, int w, int h, DC* src, int sx, int sy) {
     int shiftX = dx + dst->origin.x - fromX, shiftY = dy + dst->origin.y - fromY;
     Rect target = offsetRect(source, shiftX, shiftY);
 
-    PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
+    PixelSource pixels{from->pixels, 0, 0, size_t(from->width)};
     std::vector<uint32_t> snapshot;
     if (from == dst->surface && !rectEmpty(intersectRect(source, target))) {
         pixels = snapshotOf(from, source, &snapshot);
@@ -404,7 +405,7 @@ bool stretchBlt(DC* dst, const Rect& dr, DC* src, const Rect& sr) {
     if (!dst->surface || !src->surface) return true;
     const Surface* from = src->surface;
     Rect sourceRect = offsetRect(sr, src->origin.x, src->origin.y);
-    PixelSource pixels{from->pixels.data(), 0, 0, size_t(from->width)};
+    PixelSource pixels{from->pixels, 0, 0, size_t(from->width)};
     std::vector<uint32_t> snapshot;
     if (from == dst->surface) pixels = snapshotOf(from, surfaceBounds(from), &snapshot);
     std::vector<Rect> parts = stretchInto(dst, dr, from->width, from->height, sourceRect, readSurfaceRow, &pixels, false);

@@ -10,7 +10,8 @@ namespace pf {
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;  // top-down rows, XRGB
+    uint32_t* pixels = nullptr;      // top-down rows, XRGB: storage's, or the host's image
+    std::vector<uint32_t> storage;   // empty while the desktop is drawn in the host's image
 };
 
 struct Region {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace pf {
 
@@ -66,6 +67,28 @@ bool startWindows(int desktopWidth, int desktopHeight) {
 
 Surface* desktopSurface() {
     return gDesktop;
+}
+
+static size_t desktopPixelCount() {
+    return size_t(gDesktop->width) * size_t(gDesktop->height);
+}
+
+void drawDesktopIn(uint32_t* hostImage) {
+    if (!gDesktop || !hostImage || gDesktop->pixels == hostImage) return;
+    std::memcpy(hostImage, gDesktop->pixels, desktopPixelCount() * sizeof(uint32_t));
+    gDesktop->pixels = hostImage;
+    std::vector<uint32_t>().swap(gDesktop->storage);
+}
+
+bool takeDesktopBack() {
+    if (!gDesktop || !gDesktop->storage.empty()) return true;
+    try {
+        gDesktop->storage.assign(gDesktop->pixels, gDesktop->pixels + desktopPixelCount());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    gDesktop->pixels = gDesktop->storage.data();
+    return true;
 }
 
 Rect desktopRect() {

@@ -328,7 +328,7 @@ static void fillSurface(DC* dc, const std::vector<Rect>& rects, const Rect& r, R
     for (const Rect& limit : rects) {
         Rect part = intersectRect(r, limit);
         for (int y = part.top; y < part.bottom; ++y) {
-            uint32_t* row = dc->surface->pixels.data() + size_t(y) * size_t(dc->surface->width);
+            uint32_t* row = dc->surface->pixels + size_t(y) * size_t(dc->surface->width);
             std::fill(row + part.left, row + part.right, c);
         }
     }
@@ -339,7 +339,7 @@ static void inkGlyph(DC* dc, const std::vector<Rect>& rects, const Glyph& g, int
     for (const Rect& limit : rects) {
         Rect part = intersectRect(box, limit);
         for (int py = part.top; py < part.bottom; ++py) {
-            uint32_t* row = dc->surface->pixels.data() + size_t(py) * size_t(dc->surface->width);
+            uint32_t* row = dc->surface->pixels + size_t(py) * size_t(dc->surface->width);
             const uint8_t* ink = g.ink.data() + size_t(py - box.top) * size_t(g.width);
             for (int px = part.left; px < part.right; ++px) {
                 if (ink[px - box.left]) row[px] = c;

@@ -316,8 +316,7 @@ bool snapshotDesktop(const std::string& path) { return snapshotSurface(desktopSu
 
 bool snapshotSurface(const Surface* surface, const std::string& path) {
     if (!surface || surface->width <= 0 || surface->height <= 0) return false;
-    if (surface->pixels.size() < size_t(surface->width) * size_t(surface->height)) return false;
-    return writePng(path, surface->width, surface->height, surface->pixels.data());
+    return writePng(path, surface->width, surface->height, surface->pixels);
 }
 
 bool snapshotDesktopPart(const Rect& r, const std::string& path) {
@@ -329,7 +328,7 @@ bool snapshotDesktopPart(const Rect& r, const std::string& path) {
     std::vector<uint32_t> pixels;
     pixels.reserve(size_t(width) * size_t(r.bottom - r.top));
     for (int y = r.top; y < r.bottom; y++) {
-        const uint32_t* row = desktop->pixels.data() + size_t(y) * size_t(desktop->width);
+        const uint32_t* row = desktop->pixels + size_t(y) * size_t(desktop->width);
         pixels.insert(pixels.end(), row + r.left, row + r.right);
     }
     return writePng(path, width, r.bottom - r.top, pixels.data());

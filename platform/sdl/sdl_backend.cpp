@@ -15,6 +15,7 @@ namespace pf::sdl {
 // sent to the X server (scaled down by us when the window had to be smaller).
 static SDL_Window* gWindow = nullptr;
 static SDL_Surface* gShownSurface = nullptr;  // the window surface the desktop was copied into
+static SDL_Surface* gDesktopHost = nullptr;   // the window surface the desktop is drawn in
 static int gDesktopWidth = 0;
 static int gDesktopHeight = 0;
 static uint32_t gWakeEvent = 0;  // the event wake pushes; 0 until registered
@@ -119,7 +120,11 @@ static bool openWindow(const Options& options, int* depth) {
     return SDL_GetWindowSurface(gWindow) != nullptr;
 }
 
+static bool releaseDesktopHost();
+
 static void closeWindow() {
+    releaseDesktopHost();
+    gDesktopHost = nullptr;
     if (gWindow) SDL_DestroyWindow(gWindow);
     gShownSurface = nullptr;
     gWindow = nullptr;
@@ -175,7 +180,10 @@ static bool translate(const SDL_Event& e, std::vector<InputEvent>* out, bool* wo
         // next present fills whole.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             showAgain();
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) gShownSurface = nullptr;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            releaseDesktopHost();
+            gShownSurface = nullptr;
+        }
         return false;
     default:
         return false;
@@ -284,7 +292,7 @@ static void wake() {
 }
 
 static const uint32_t* desktopPixel(const Surface* desktop, int x, int y) {
-    return desktop->pixels.data() + size_t(y) * size_t(desktop->width) + size_t(x);
+    return desktop->pixels + size_t(y) * size_t(desktop->width) + size_t(x);
 }
 
 // Window pixel x shows desktop pixel x * desktopSize / windowSize, as the mouse is mapped back;
@@ -332,17 +340,40 @@ static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect
 
 static void applyWaitingCursor();
 
+// A window surface of the desktop's size and layout holds the desktop itself.
+static bool canHoldDesktop(const SDL_Surface* s, const Surface* desktop) {
+    return s->w == desktop->width && s->h == desktop->height && s->format->format == SDL_PIXELFORMAT_RGB888 &&
+           s->pitch == s->w * int(sizeof(uint32_t));
+}
+
+// SDL frees a window surface when it makes the next one (after a resize): the desktop drawn
+// in it moves back into its own memory first. False when it cannot, and then no new surface
+// may be asked for.
+static bool releaseDesktopHost() {
+    if (!gDesktopHost) return true;
+    if (!takeDesktopBack()) return false;
+    gDesktopHost = nullptr;
+    return true;
+}
+
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
+    if (gDesktopHost != gShownSurface && !releaseDesktopHost()) return;
     SDL_Surface* target = SDL_GetWindowSurface(gWindow);
     if (!target || target->w <= 0 || target->h <= 0) return;
     // A new window surface holds nothing yet: it takes the whole desktop.
+    bool fresh = target != gShownSurface;
     std::vector<SDL_Rect> areas =
-        target == gShownSurface ? windowAreas(damage, desktop->width, desktop->height, target->w, target->h)
-                                : std::vector<SDL_Rect>{SDL_Rect{0, 0, target->w, target->h}};
+        fresh ? std::vector<SDL_Rect>{SDL_Rect{0, 0, target->w, target->h}}
+              : windowAreas(damage, desktop->width, desktop->height, target->w, target->h);
     gShownSurface = target;
     if (areas.empty()) return;
-    for (const SDL_Rect& a : areas) copyArea(desktop, target, a);
+    if (fresh && canHoldDesktop(target, desktop)) {
+        drawDesktopIn(static_cast<uint32_t*>(target->pixels));
+        gDesktopHost = target;
+    }
+    if (gDesktopHost != target)
+        for (const SDL_Rect& a : areas) copyArea(desktop, target, a);
     SDL_UpdateWindowSurfaceRects(gWindow, areas.data(), int(areas.size()));
     applyWaitingCursor();
 }

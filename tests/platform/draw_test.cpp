@@ -606,7 +606,7 @@ TEST(DesktopDC, EveryDrawerReportsWhatItChangedAsDamage) {
     for (const Drawer& d : kDrawers) {
         SCOPED_TRACE(d.name);
         Surface* desktop = desktopSurface();
-        std::fill(desktop->pixels.begin(), desktop->pixels.end(), kBackground);
+        std::fill(desktop->pixels, desktop->pixels + size_t(desktop->width) * size_t(desktop->height), kBackground);
         present();
         headless::clearPresented();
         DC* dc = makeDesktopDC(nullptr, origin, *clip);

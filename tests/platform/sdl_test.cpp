@@ -301,6 +301,28 @@ TEST_F(SdlBackend, ScaledDesktopShowsEachDrawingWhereTheMouseFindsIt) {
     EXPECT_EQ(s.at(200, 160), kRed);
 }
 
+// The desktop is drawn straight in the host window's image while that has its size and
+// layout. A resize by the host takes that image away: what the desktop held survives it, and
+// back at full size the desktop is shown, and drawn in, whole again.
+TEST_F(SdlBackend, WhatTheDesktopHeldSurvivesTheHostResizingTheWindow) {
+    Screen s;
+    pf::Window* main = showRedRectangle(this, 1, &s);
+    ASSERT_NE(main, nullptr);
+    for (const char* size : {"512 384", "1024 768"}) {
+        ASSERT_TRUE(xdotool(std::string("search --sync --name MAIN windowsize --sync %@ ") + size));
+        pf::waitUntil(pf::clockMs() + 200, false);  // SDL hears of the new size
+    }
+    pf::DC* dc = pf::getWindowDC(main);
+    pf::fillRect(dc, pf::Rect{600, 500, 640, 540}, kBlue);
+    pf::releaseDC(main, dc);
+    pf::present();
+    ASSERT_TRUE(screenShows(620, 520, kBlue, &s));
+    EXPECT_EQ(s.at(200, 160), kRed);
+    EXPECT_EQ(s.at(99, 160), kGrey);
+    EXPECT_EQ(s.at(599, 520), kGrey);
+    EXPECT_EQ(s.at(1023, 767), kGrey);
+}
+
 // The audio thread wakes the program's wait when a sound ends: a long wait for messages
 // comes back with the completion instead of sleeping to its deadline.
 TEST_F(SdlBackend, ASoundEndingWakesAWaitForMessages) {
