@@ -323,7 +323,8 @@ void BM_PeakMemoryAfterEveryScene(benchmark::State& state) {
 
 // The peak with the zoom view open, from the menu through the detail gallery, on a desktop of
 // the argument's size (width x 10000 + height), in a child process so that the peak is that
-// desktop's alone.
+// desktop's alone. In a window the X server must be as large as the largest desktop
+// (XVFB_SCREEN=2560x1440x24): on a smaller one the window is scaled down, and so is its image.
 void BM_PeakMemoryWithTheZoomOpen(benchmark::State& state) {
     int width = int(state.range(0) / 10000), height = int(state.range(0) % 10000);
     for (auto _ : state) {
@@ -372,6 +373,7 @@ BENCHMARK(BM_PeakMemoryWithTheZoomOpen)
     ->Arg(1024 * 10000 + 768)
     ->Arg(1280 * 10000 + 1024)
     ->Arg(1920 * 10000 + 1080)
+    ->Arg(2560 * 10000 + 1440)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 // In a window one run holds its interleaved pairs; headless each run is a pair.

@@ -36,6 +36,9 @@ struct Backend {
     void (*pollEvents)(std::vector<InputEvent>* out);
     // Shows the damaged desktop rectangles.
     void (*present)(const Surface* desktop, const std::vector<Rect>& damage);
+    // The host's image for a desktop of that size when it can hold it (see drawDesktopIn),
+    // else null; a null entry: the desktop always has pixels of its own.
+    uint32_t* (*desktopImage)(int width, int height);
     // The pointer image (null = arrow) and whether it is shown.
     void (*setCursor)(const CursorResource* cursor, bool visible);
     void (*warpCursor)(int x, int y);
@@ -55,10 +58,10 @@ struct Backend {
 
 // The host's image of the desktop, when it has the desktop's size and pixel layout, can hold
 // the desktop itself: drawing then lands in it and a present only says what changed, and the
-// desktop is held once rather than also in the host. drawDesktopIn copies what the desktop
-// holds into that image and draws there from then on; takeDesktopBack, due before the host
-// lets the image go, copies it back into the desktop's own memory (false, the desktop left
-// in the image, when there is none).
+// desktop is held once rather than also in the host. A new desktop starts in the image the
+// backend's desktopImage gives; drawDesktopIn moves a running one into an image, copying what
+// it holds; takeDesktopBack, due before the host lets the image go, copies it back into the
+// desktop's own memory (false, the desktop left in the image, when there is none).
 void drawDesktopIn(uint32_t* hostImage);
 bool takeDesktopBack();
 

@@ -52,9 +52,23 @@ static Region offsetCopy(const Region& rgn, int dx, int dy) {
 
 // ---- Desktop -----------------------------------------------------------------------------
 
+// A black desktop in the host's image, or null when the host has none for it.
+static Surface* desktopInHostImage(int width, int height) {
+    uint32_t* image = backend() && backend()->desktopImage ? backend()->desktopImage(width, height) : nullptr;
+    if (!image) return nullptr;
+    Surface* s = new (std::nothrow) Surface;
+    if (!s) return nullptr;
+    s->width = width;
+    s->height = height;
+    s->pixels = image;
+    std::memset(image, 0, size_t(width) * size_t(height) * sizeof(uint32_t));
+    return s;
+}
+
 bool startWindows(int desktopWidth, int desktopHeight) {
     deleteSurface(gDesktop);
-    gDesktop = createSurface(desktopWidth, desktopHeight);
+    gDesktop = desktopInHostImage(desktopWidth, desktopHeight);
+    if (!gDesktop) gDesktop = createSurface(desktopWidth, desktopHeight);
     if (!gDesktop) return false;
     gLayoutSerial++;
     gDamage.clear();

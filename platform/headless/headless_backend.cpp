@@ -380,6 +380,7 @@ const Backend* headlessBackend() {
         headless::wake,
         headless::pollEvents,
         headless::present,
+        nullptr,  // the desktop keeps its own pixels, which the snapshots read
         headless::setCursor,
         headless::warpCursor,
         headless::setTitle,

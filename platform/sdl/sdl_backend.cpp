@@ -16,6 +16,7 @@ namespace pf::sdl {
 static SDL_Window* gWindow = nullptr;
 static SDL_Surface* gShownSurface = nullptr;  // the window surface the desktop was copied into
 static SDL_Surface* gDesktopHost = nullptr;   // the window surface the desktop is drawn in
+static bool gHostResized = false;             // the host resized the window since the last present
 static int gDesktopWidth = 0;
 static int gDesktopHeight = 0;
 static uint32_t gWakeEvent = 0;  // the event wake pushes; 0 until registered
@@ -125,6 +126,7 @@ static bool releaseDesktopHost();
 static void closeWindow() {
     releaseDesktopHost();
     gDesktopHost = nullptr;
+    gHostResized = false;
     if (gWindow) SDL_DestroyWindow(gWindow);
     gShownSurface = nullptr;
     gWindow = nullptr;
@@ -181,7 +183,7 @@ static bool translate(const SDL_Event& e, std::vector<InputEvent>* out, bool* wo
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
             showAgain();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            releaseDesktopHost();
+            gHostResized = true;
             gShownSurface = nullptr;
         }
         return false;
@@ -340,10 +342,9 @@ static void copyArea(const Surface* desktop, SDL_Surface* target, const SDL_Rect
 
 static void applyWaitingCursor();
 
-// A window surface of the desktop's size and layout holds the desktop itself.
-static bool canHoldDesktop(const SDL_Surface* s, const Surface* desktop) {
-    return s->w == desktop->width && s->h == desktop->height && s->format->format == SDL_PIXELFORMAT_RGB888 &&
-           s->pitch == s->w * int(sizeof(uint32_t));
+// A window surface in the desktop's pixel layout can hold a desktop of its size.
+static bool canHoldDesktop(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_RGB888 && s->pitch == s->w * int(sizeof(uint32_t));
 }
 
 // SDL frees a window surface when it makes the next one (after a resize): the desktop drawn
@@ -356,9 +357,19 @@ static bool releaseDesktopHost() {
     return true;
 }
 
+static uint32_t* desktopImage(int width, int height) {
+    SDL_Surface* s = gWindow ? SDL_GetWindowSurface(gWindow) : nullptr;
+    if (gDesktopHost || !s || s->w != width || s->h != height || !canHoldDesktop(s)) return nullptr;
+    gDesktopHost = s;
+    return static_cast<uint32_t*>(s->pixels);
+}
+
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
-    if (gDesktopHost != gShownSurface && !releaseDesktopHost()) return;
+    if (gHostResized) {
+        if (!releaseDesktopHost()) return;
+        gHostResized = false;
+    }
     SDL_Surface* target = SDL_GetWindowSurface(gWindow);
     if (!target || target->w <= 0 || target->h <= 0) return;
     // A new window surface holds nothing yet: it takes the whole desktop.
@@ -368,7 +379,8 @@ static void present(const Surface* desktop, const std::vector<Rect>& damage) {
               : windowAreas(damage, desktop->width, desktop->height, target->w, target->h);
     gShownSurface = target;
     if (areas.empty()) return;
-    if (fresh && canHoldDesktop(target, desktop)) {
+    if (fresh && !gDesktopHost && target->w == desktop->width && target->h == desktop->height &&
+        canHoldDesktop(target)) {
         drawDesktopIn(static_cast<uint32_t*>(target->pixels));
         gDesktopHost = target;
     }
@@ -506,6 +518,7 @@ const Backend* sdlBackend() {
         sdl::wake,
         sdl::pollEvents,
         sdl::present,
+        sdl::desktopImage,
         sdl::setCursor,
         sdl::warpCursor,
         sdl::setTitle,
