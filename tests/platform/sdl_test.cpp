@@ -255,6 +255,14 @@ TEST_F(SdlBackend, DefaultDesktopCoversTheDisplay) {
     EXPECT_EQ(s.at(kScreenWidth / 2, kScreenHeight / 2), kGrey);
 }
 
+// Fills r of the window's own DC with colour and presents it.
+void fillAndPresent(pf::Window* wnd, const pf::Rect& r, pf::Rgb colour) {
+    pf::DC* dc = pf::getWindowDC(wnd);
+    pf::fillRect(dc, r, colour);
+    pf::releaseDC(wnd, dc);
+    pf::present();
+}
+
 // Opens a desktop of scale times the screen's size, fills scale times (100, 120)-(300, 200)
 // red on a grey window covering it, and checks that the screen shows the red exactly at
 // (100, 120)-(300, 200). Returns the window.
@@ -263,10 +271,7 @@ pf::Window* showRedRectangle(SdlBackend* test, int scale, Screen* s) {
     pf::Window* main = makeWindow("MAIN", kGrey, pf::WS_POPUP, pf::WS_EX_TOPMOST, pf::desktopRect(), nullptr);
     EXPECT_NE(main, nullptr);
     pf::updateWindow(main);
-    pf::DC* dc = pf::getWindowDC(main);
-    pf::fillRect(dc, pf::Rect{100 * scale, 120 * scale, 300 * scale, 200 * scale}, kRed);
-    pf::releaseDC(main, dc);
-    pf::present();
+    fillAndPresent(main, pf::Rect{100 * scale, 120 * scale, 300 * scale, 200 * scale}, kRed);
     EXPECT_TRUE(test->screenShows(200, 160, kRed, s));
     EXPECT_EQ(s->at(100, 120), kRed);
     EXPECT_EQ(s->at(299, 199), kRed);
@@ -290,10 +295,7 @@ TEST_F(SdlBackend, ScaledDesktopShowsEachDrawingWhereTheMouseFindsIt) {
     ASSERT_NE(main, nullptr);
     // Damage of odd size and place: desktop pixels 1001 to 1005 are shown by window pixels
     // 501 and 502 (desktop 1002 and 1004).
-    pf::DC* dc = pf::getWindowDC(main);
-    pf::fillRect(dc, pf::Rect{1001, 1001, 1006, 1006}, kBlue);
-    pf::releaseDC(main, dc);
-    pf::present();
+    fillAndPresent(main, pf::Rect{1001, 1001, 1006, 1006}, kBlue);
     ASSERT_TRUE(screenShows(501, 501, kBlue, &s));
     EXPECT_EQ(s.at(502, 502), kBlue);
     EXPECT_EQ(s.at(500, 501), kGrey);
@@ -312,10 +314,7 @@ TEST_F(SdlBackend, WhatTheDesktopHeldSurvivesTheHostResizingTheWindow) {
         ASSERT_TRUE(xdotool(std::string("search --sync --name MAIN windowsize --sync %@ ") + size));
         pf::waitUntil(pf::clockMs() + 200, false);  // SDL hears of the new size
     }
-    pf::DC* dc = pf::getWindowDC(main);
-    pf::fillRect(dc, pf::Rect{600, 500, 640, 540}, kBlue);
-    pf::releaseDC(main, dc);
-    pf::present();
+    fillAndPresent(main, pf::Rect{600, 500, 640, 540}, kBlue);
     ASSERT_TRUE(screenShows(620, 520, kBlue, &s));
     EXPECT_EQ(s.at(200, 160), kRed);
     EXPECT_EQ(s.at(99, 160), kGrey);
