@@ -364,9 +364,18 @@ static uint32_t* desktopImage(int width, int height) {
     return static_cast<uint32_t*>(s->pixels);
 }
 
+// Whether the window's size is no longer that of the surface the desktop is drawn in, even
+// where its event was lost (a full queue drops events).
+static bool hostSizeChanged() {
+    if (!gDesktopHost) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    return w != gDesktopHost->w || h != gDesktopHost->h;
+}
+
 static void present(const Surface* desktop, const std::vector<Rect>& damage) {
     if (!gWindow || !desktop || desktop->width <= 0 || desktop->height <= 0) return;
-    if (gHostResized) {
+    if (gHostResized || hostSizeChanged()) {
         if (!releaseDesktopHost()) return;
         gHostResized = false;
     }
