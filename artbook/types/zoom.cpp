@@ -131,11 +131,13 @@ static void drawZoomImage(QVObject* obj) {
     obj->params[ZOOM_HEIGHT] = u16(size.bottom);
     obj->params[ZOOM_PAN_X] = obj->params[ZOOM_PAN_Y] = 0;
     gZoomPanX = gZoomPanY = 0;
-    if (dc && !gZoomOffscreen) QVdeleteOffscreen(dc);
-    if (dc && gZoomOffscreen) {
-        *gZoomOffscreen = {dc, size.right, size.bottom};
-        showAtPan(obj);
+    if (!dc) return;
+    if (!gZoomOffscreen) {
+        QVdeleteOffscreen(dc);
+        return;
     }
+    *gZoomOffscreen = {dc, size.right, size.bottom};
+    showAtPan(obj);
 }
 
 // Which pan cursor shows for a pointer direction (-1, 0, 1 per axis; 0 within the dead
